@@ -1,0 +1,81 @@
+# Shared by tools/test and tools/run: set-up, configure and build, and the
+# display and Wine server that running the program needs.
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# The product is the 32-bit program. A kernel without 32-bit support (some
+# virtual machines) cannot run it, so there the same code is built and run as a
+# 64-bit program instead; BRX_ARCH overrides the choice.
+if [ -z "${BRX_ARCH:-}" ]; then
+	if [ -x /lib/ld-linux.so.2 ] && /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
+		BRX_ARCH=i686
+	else
+		BRX_ARCH=x86_64
+		echo "note: this machine cannot run 32-bit programs; building and running the 64-bit program" >&2
+	fi
+fi
+export BRX_ARCH
+build=${BRX_BUILD_DIR:-$repo/build/$BRX_ARCH}
+export WINEPREFIX=$build/wine/prefix
+export BRX_WINE_HOME=$build/wine/home
+
+started_xvfb=
+started_wineserver=
+
+brx_setup_and_configure() {
+	local prefix
+	prefix=$("$repo/tools/setup" | tail -n 1)
+	if [ ! -d "$prefix" ]; then
+		echo "setup did not produce the library prefix ('$prefix')" >&2
+		exit 1
+	fi
+	local generator=()
+	[ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja)
+	cmake "${generator[@]}" -S "$repo" -B "$build" -DBRX_ARCH="$BRX_ARCH" -DBRX_DEPS_PREFIX="$prefix" >/dev/null
+}
+
+brx_build() {
+	cmake --build "$build" --parallel "$(nproc)" "$@"
+}
+
+# A virtual display when there is none: Direct3D needs an X display under Wine.
+brx_ensure_display() {
+	if [ -n "${DISPLAY:-}" ]; then
+		return
+	fi
+	local n
+	for n in $(seq 90 140); do
+		if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+			Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+			started_xvfb=$!
+			export DISPLAY=":$n"
+			local i
+			for i in $(seq 1 100); do
+				[ -e "/tmp/.X11-unix/X$n" ] && return
+				kill -0 "$started_xvfb" 2>/dev/null || break
+				sleep 0.1
+			done
+			kill "$started_xvfb" 2>/dev/null || true
+			started_xvfb=
+		fi
+	done
+	echo "could not start a virtual display (Xvfb)" >&2
+	exit 1
+}
+
+# One Wine server for the whole run saves its start-up in every test process.
+brx_start_wineserver() {
+	"$repo/tools/wine-exec"
+	wineserver -p 2>/dev/null &
+	started_wineserver=1
+}
+
+brx_stop_started() {
+	if [ -n "$started_wineserver" ]; then
+		wineserver -k 2>/dev/null || true
+		wineserver -w 2>/dev/null || true
+	fi
+	if [ -n "$started_xvfb" ]; then
+		kill "$started_xvfb" 2>/dev/null || true
+		wait "$started_xvfb" 2>/dev/null || true
+	fi
+}
