@@ -1,0 +1,3 @@
+# Small fixtures the tests read as embedded FILE resources.
+brx_add_file_resource(60001 ${CMAKE_CURRENT_LIST_DIR}/sample.txt)
+brx_add_file_resource(60002 ${CMAKE_CURRENT_LIST_DIR}/sample.zip)
