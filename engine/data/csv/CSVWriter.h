@@ -1,0 +1,41 @@
+#pragma once
+#include "engine/core/text/String.h"
+#include "engine/data/text/TextWriter.h"
+
+namespace brx
+{
+	// Writes comma-separated text field by field: UTF-8 with a byte-order mark,
+	// every field in double quotes, CR LF after every row. '\', '"' and line feeds
+	// inside a field are escaped so CSVReader gives the field back unchanged.
+	class CSVWriter
+	{
+	public:
+		// Creates missing parent folders.
+		explicit CSVWriter(const String& path);
+
+		CSVWriter(const CSVWriter&) = delete;
+
+		CSVWriter& operator=(const CSVWriter&) = delete;
+
+		// Finishes an unfinished row.
+		~CSVWriter();
+
+		[[nodiscard]] bool isOpened() const;
+
+		void write(const String& text);
+
+		void write(const wchar_t* text);
+
+		void write(int32 value);
+
+		// A pair of quotes.
+		void writeEmpty();
+
+		void newLine();
+
+	private:
+		TextWriter m_writer;
+
+		bool m_atLineStart = true;
+	};
+}
