@@ -1,34 +1,85 @@
-// Stand-in until the logger component exists: messages go to the debugger output.
 #include "engine/core/logger/Logger.h"
-#include <windows.h>
+#include <initializer_list>
+#include <string_view>
+#include <fmt/xchar.h>
+#include "engine/core/format/Format.h"
+#include "engine/core/logger/IBrixLogger.h"
 
 namespace brx
 {
+	namespace
+	{
+		// A catalog line with more placeholders than arguments (line 0, the
+		// fallback for unknown ids, wants three) makes fmt throw; the message is
+		// then written unformatted with its arguments after it, so a bad id
+		// never ends the program.
+		template <class... Args>
+		void LogFormatted(const LogLevel level, const uint32 messageId, std::initializer_list<std::wstring_view> argTexts, const Args&... args)
+		{
+			const std::wstring_view text = Logger::GetMessageText(messageId);
+			String message;
+			try
+			{
+				message = fmt::format(fmt::runtime(text), args...);
+			}
+			catch (const fmt::format_error&)
+			{
+				message.assign(text);
+				if (argTexts.size() != 0)
+				{
+					message.append(L" (");
+					bool first = true;
+					for (const std::wstring_view arg : argTexts)
+					{
+						if (!first)
+						{
+							message.append(L", ");
+						}
+						first = false;
+						message.append(arg);
+					}
+					message.push_back(L')');
+				}
+			}
+			Logger::Write(level, Format(message));
+		}
+	}
+
 	namespace Logger
 	{
-		void Write(const LogLevel, const String& text)
+		void Write(const LogLevel level, const String& text)
 		{
-			::OutputDebugStringW((text + L"\n").c_str());
+			if (IBrixLogger* logger = detail::CurrentLogger())
+			{
+				logger->write(level, text);
+			}
 		}
 
 		void WriteLiteral(const LogLevel level, const wchar_t* text)
 		{
-			Write(level, String(text));
+			Write(level, String(text ? text : L""));
 		}
 
-		void WriteOnce(const LogLevel level, int32, const String& text)
+		void WriteOnce(const LogLevel level, const int32 key, const String& text)
 		{
-			Write(level, text);
+			if (IBrixLogger* logger = detail::CurrentLogger())
+			{
+				logger->writeOnce(level, text, key);
+			}
 		}
 
 		void WriteRaw(const String& html)
 		{
-			::OutputDebugStringW(html.c_str());
+			if (IBrixLogger* logger = detail::CurrentLogger())
+			{
+				logger->writeRaw(html);
+			}
 		}
 
-		const wchar_t* GetMessageText(uint32)
+		const wchar_t* GetMessageText(const uint32 messageId)
 		{
-			return L"";
+			IBrixLogger* logger = detail::CurrentLogger();
+			return logger ? logger->getMessageText(messageId) : L"";
 		}
 	}
 
@@ -36,22 +87,27 @@ namespace brx
 	{
 		void LogMessageById(const LogLevel level, const uint32 messageId)
 		{
-			Logger::Write(level, L"message " + String(std::to_wstring(messageId)));
+			LogFormatted(level, messageId, {});
 		}
 
 		void LogMessageById(const LogLevel level, const uint32 messageId, const String& arg0)
 		{
-			Logger::Write(level, L"message " + String(std::to_wstring(messageId)) + L": " + arg0);
+			const std::wstring_view a0 = arg0;
+			LogFormatted(level, messageId, { a0 }, a0);
 		}
 
 		void LogMessageById(const LogLevel level, const uint32 messageId, const String& arg0, const String& arg1)
 		{
-			Logger::Write(level, L"message " + String(std::to_wstring(messageId)) + L": " + arg0 + L", " + arg1);
+			const std::wstring_view a0 = arg0;
+			const std::wstring_view a1 = arg1;
+			LogFormatted(level, messageId, { a0, a1 }, a0, a1);
 		}
 
 		void LogMessageById(const LogLevel level, const uint32 messageId, const String& arg0, const uint32 arg1)
 		{
-			Logger::Write(level, L"message " + String(std::to_wstring(messageId)) + L": " + arg0 + L", " + String(std::to_wstring(arg1)));
+			const std::wstring_view a0 = arg0;
+			const String a1 = ToString(arg1);
+			LogFormatted(level, messageId, { a0, a1 }, a0, arg1);
 		}
 	}
 }
