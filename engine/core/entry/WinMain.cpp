@@ -1,6 +1,10 @@
 #include <windows.h>
+#include "engine/core/engine/Application.h"
+
+// The application's entry, run on the game thread.
+void Main();
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
 {
-	return 0;
+	return brx::detail::RunApplication(&Main);
 }

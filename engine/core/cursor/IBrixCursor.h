@@ -1,0 +1,37 @@
+#pragma once
+#include "engine/core/geometry/Point.h"
+#include "engine/core/types/Types.h"
+
+namespace brx
+{
+	// How the cursor looks over the client area.
+	// The image of style 2 (a texture region) joins once texture regions exist.
+	struct CursorStyle
+	{
+		// 0 system arrow, 1 system hand, 2 an image the engine draws, anything else hidden.
+		int32 style = 0;
+
+		// The pixel of the image that marks the cursor position.
+		Point hotSpot;
+	};
+
+	class IBrixCursor
+	{
+	public:
+		virtual ~IBrixCursor() = default;
+
+		virtual bool init() = 0;
+
+		// Client coordinates; only while the window has the focus.
+		virtual void setPos(const Point& clientPos) = 0;
+
+		[[nodiscard]] virtual const CursorStyle& getStyle() = 0;
+
+		virtual void setStyle(const CursorStyle& style) = 0;
+
+		// UI thread, for WM_SETCURSOR over the client area.
+		virtual void applySystemCursor() = 0;
+
+		virtual void drawCustom() = 0;
+	};
+}

@@ -1,0 +1,215 @@
+#include "engine/core/engine/Application.h"
+#include <clocale>
+#include <optional>
+#include <process.h>
+#include <windows.h>
+#include "engine/core/commandline/IBrixCommandLine.h"
+#include "engine/core/engine/BrixEngine.h"
+#include "engine/core/logger/IBrixLogger.h"
+#include "engine/core/logger/Logger.h"
+#include "engine/core/splash/IBrixSplash.h"
+#include "engine/core/stubs/IBrixNotifier.h"
+#include "engine/core/system/IBrixSystem.h"
+#include "engine/core/system/TestMode.h"
+#include "engine/core/window/IBrixWindow.h"
+#include "engine/data/filesystem/FileSystem.h"
+
+namespace brx::detail
+{
+	namespace
+	{
+		constexpr const wchar_t* InitErrorCaption = L"Brix 初期化エラー";
+
+		constexpr const wchar_t* Separator = L"<hr width=\"76%\">";
+
+		ApplicationMain g_main = nullptr;
+
+		unsigned __stdcall GameThreadEntry(void*)
+		{
+			return gameThreadProc();
+		}
+
+		void SetJapaneseLocale()
+		{
+			// The C runtime knows "japanese"; decimal points stay '.'.
+			std::setlocale(LC_ALL, "japanese");
+			std::setlocale(LC_NUMERIC, "C");
+		}
+
+		void ApplyWorkingDirectoryRule()
+		{
+			const Array<String>& args = BrixEngine::GetCommandLine()->getArgs();
+			if (args.size() == 2 && FileSystem::Exists(args[1]))
+			{
+				::SetCurrentDirectoryW(FileSystem::ParentPath(FileSystem::ModulePath()).c_str());
+			}
+		}
+
+		void ShowStartupError(const HWND owner, const wchar_t* text)
+		{
+			if (!IsTestMode())
+			{
+				::MessageBoxW(owner, text, InitErrorCaption, MB_OK);
+			}
+		}
+
+		[[nodiscard]] bool GameThreadRunning(const HANDLE thread)
+		{
+			DWORD exitCode = 0;
+			::GetExitCodeThread(thread, &exitCode);
+			return exitCode == STILL_ACTIVE;
+		}
+
+		// False when WM_QUIT was taken.
+		bool PumpMessages(const int32 limit)
+		{
+			MSG msg;
+			for (int32 i = 0; i < limit && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
+			{
+				if (msg.message == WM_QUIT)
+				{
+					return false;
+				}
+				::TranslateMessage(&msg);
+				::DispatchMessageW(&msg);
+			}
+			return true;
+		}
+
+		void RunUILoop(const HANDLE gameThread)
+		{
+			for (;;)
+			{
+				processNotifierRequests();
+				if (!GameThreadRunning(gameThread))
+				{
+					return;
+				}
+				if (!PumpMessages(100))
+				{
+					return;
+				}
+				::Sleep(1);
+			}
+		}
+
+		// The loop can end while Main still runs (WM_QUIT, a failed query). Main is asked
+		// to leave as System::Exit does; this thread keeps serving it, since the game
+		// thread may be waiting on a window message or a request, until it has ended.
+		void WaitForGameThread(const HANDLE gameThread)
+		{
+			if (::WaitForSingleObject(gameThread, 0) == WAIT_OBJECT_0)
+			{
+				return;
+			}
+			BrixEngine::GetSystem()->exit();
+			while (::MsgWaitForMultipleObjects(1, &gameThread, FALSE, 10, QS_ALLINPUT) != WAIT_OBJECT_0)
+			{
+				processNotifierRequests();
+				PumpMessages(100);
+			}
+		}
+
+		int EngineFailureExit()
+		{
+			const HWND window = BrixEngine::GetWindow()->getHandle();
+			::SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+			BrixEngine::GetSplash()->close(0);
+			Logger::WriteLiteral(LogLevel::Error, L"エンジンの初期化に失敗したため、アプリケーションを終了します。");
+			::Sleep(50);
+			ShowStartupError(window, L"エンジンの初期化に失敗しました。詳細は生成されたログファイルを確認してください。");
+			return -1;
+		}
+
+		int ThreadFailureExit()
+		{
+			BrixEngine::GetSplash()->close(0);
+			Logger::WriteLiteral(LogLevel::Error, L"メインスレッドの作成に失敗したため、アプリケーションを終了します。");
+			ShowStartupError(nullptr, L"インスレッドの作成に失敗したため、アプリケーションを終了します。");
+			return -1;
+		}
+
+		int Run()
+		{
+			ApplyWorkingDirectoryRule();
+			if (!BrixEngine::GetLogger()->init())
+			{
+				return -1;
+			}
+			if (!BrixEngine::GetSystem()->init())
+			{
+				return EngineFailureExit();
+			}
+
+			const uintptr_t thread = ::_beginthreadex(nullptr, 0, &GameThreadEntry, nullptr, 0, nullptr);
+			if (thread == 0)
+			{
+				return ThreadFailureExit();
+			}
+			const HANDLE gameThread = reinterpret_cast<HANDLE>(thread);
+			RunUILoop(gameThread);
+
+			Logger::WriteRaw(Separator);
+			LogMessageById(LogLevel::Info, 3);
+			waitForWindowClose();
+			WaitForGameThread(gameThread);
+			::CloseHandle(gameThread);
+			return 0;
+		}
+	}
+
+	int RunApplication(const ApplicationMain main)
+	{
+		SetJapaneseLocale();
+		g_main = main;
+		std::optional<BrixEngine> engine;
+		engine.emplace();
+		const int result = Run();
+		engine.reset();
+		return result;
+	}
+
+	unsigned gameThreadProc()
+	{
+		LogMessageById(LogLevel::Info, 2);
+		Logger::WriteRaw(Separator);
+		if (g_main)
+		{
+			g_main();
+		}
+		return 0;
+	}
+
+	void processNotifierRequests()
+	{
+		IBrixNotifier* const notifier = BrixEngine::GetNotifier();
+		if (notifier->getRequest() == 0)
+		{
+			return;
+		}
+		// Message boxes and dialogs are served here once they exist; until then every
+		// request completes at once so that the game thread never waits for ever.
+		notifier->complete(0);
+	}
+
+	void waitForWindowClose()
+	{
+		BrixEngine::GetSystem()->closeWindow();
+		Logger::WriteLiteral(LogLevel::Info, L"ウィンドウメッセージの終了を待機中です。");
+		for (int32 pass = 0; pass < 16; ++pass)
+		{
+			MSG msg;
+			if (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+			{
+				if (msg.message == WM_QUIT)
+				{
+					break;
+				}
+				::TranslateMessage(&msg);
+				::DispatchMessageW(&msg);
+			}
+			Logger::WriteLiteral(LogLevel::Info, L".");
+		}
+		Logger::WriteLiteral(LogLevel::Info, L"ウィンドウ表示を終了しました。");
+	}
+}

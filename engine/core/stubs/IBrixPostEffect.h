@@ -1,0 +1,18 @@
+// Stand-in until the PostEffect component is built: the least that lets start-up, the frame and shutdown run.
+#pragma once
+#include "engine/core/types/Types.h"
+
+namespace brx
+{
+	class IBrixPostEffect
+	{
+	public:
+		virtual ~IBrixPostEffect() = default;
+	};
+
+	class CPostEffect final : public IBrixPostEffect
+	{
+	public:
+		CPostEffect() = default;
+	};
+}

@@ -1,0 +1,20 @@
+// Stand-in until the Texture component is built: the least that lets start-up, the frame and shutdown run.
+#pragma once
+#include "engine/core/types/Types.h"
+
+namespace brx
+{
+	class IBrixTexture
+	{
+	public:
+		virtual ~IBrixTexture() = default;
+
+		virtual void release(uint32 id) = 0;
+	};
+
+	class CTextureD3D11 final : public IBrixTexture
+	{
+	public:
+		void release(uint32) override {}
+	};
+}

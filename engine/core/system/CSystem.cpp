@@ -1,0 +1,309 @@
+#include "engine/core/system/CSystem.h"
+#include <atomic>
+#include <windows.h>
+#include <objbase.h>
+#include "engine/core/addon/IBrixAddon.h"
+#include "engine/core/config/IBrixConfig.h"
+#include "engine/core/cpu/IBrixSIMD.h"
+#include "engine/core/cursor/IBrixCursor.h"
+#include "engine/core/engine/BrixEngine.h"
+#include "engine/core/logger/Logger.h"
+#include "engine/core/profiler/IBrixProfiler.h"
+#include "engine/core/splash/IBrixSplash.h"
+#include "engine/core/stubs/IBrixApplicationUtility.h"
+#include "engine/core/stubs/IBrixAsset.h"
+#include "engine/core/stubs/IBrixClipboard.h"
+#include "engine/core/stubs/IBrixDialog.h"
+#include "engine/core/stubs/IBrixDragdrop.h"
+#include "engine/core/stubs/IBrixEffect.h"
+#include "engine/core/stubs/IBrixFFT.h"
+#include "engine/core/stubs/IBrixFileMonitor.h"
+#include "engine/core/stubs/IBrixFont.h"
+#include "engine/core/stubs/IBrixGDIPlus.h"
+#include "engine/core/stubs/IBrixGUI.h"
+#include "engine/core/stubs/IBrixGraphics.h"
+#include "engine/core/stubs/IBrixIME.h"
+#include "engine/core/stubs/IBrixInput.h"
+#include "engine/core/stubs/IBrixKinectV1.h"
+#include "engine/core/stubs/IBrixKinectV2.h"
+#include "engine/core/stubs/IBrixMF.h"
+#include "engine/core/stubs/IBrixMP3.h"
+#include "engine/core/stubs/IBrixMediaPlayer.h"
+#include "engine/core/stubs/IBrixSound.h"
+#include "engine/core/stubs/IBrixTobiiEyeX.h"
+#include "engine/core/stubs/IBrixWebcam.h"
+#include "engine/core/system/TestMode.h"
+#include "engine/core/system/WindowEvent.h"
+#include "engine/core/time/DateTime.h"
+#include "engine/core/window/IBrixWindow.h"
+#include "engine/data/ini/INIReader.h"
+
+namespace brx
+{
+	namespace
+	{
+		// Written by the UI thread and any caller of System::Exit, read and cleared by the game thread.
+		std::atomic<uint32> g_eventWord{ 0 };
+
+		constexpr const wchar_t* TimePattern = L"yyyy/M/d HH:mm:ss";
+
+		struct ExitEventName
+		{
+			uint32 bit;
+
+			const wchar_t* text;
+		};
+
+		constexpr ExitEventName ExitEventNames[] = {
+			{ WindowEvent::CloseButton, L"System::Update() : ExitEvent CloseButton" },
+			{ WindowEvent::EscapeKey, L"System::Update() : ExitEvent EscapeKey" },
+			{ WindowEvent::LeftClick, L"System::Update() : ExitEvent LeftClick" },
+			{ WindowEvent::RightClick, L"System::Update() : ExitEvent RightClick" },
+			{ WindowEvent::Unfocus, L"System::Update() : ExitEvent Unfocus" },
+			{ WindowEvent::AnyKey, L"System::Update() : ExitEvent AnyKey" },
+			{ WindowEvent::ExitRequest, L"System::Update() : ExitEvent System::Exit() called" },
+		};
+
+		[[nodiscard]] Optional<bool> ReadStartupSwitch(const wchar_t* key)
+		{
+			return BrixEngine::GetConfig()->getINI().getOpt<bool>(key);
+		}
+	}
+
+	CSystem::CSystem()
+		: m_frameLimit(detail::TestFrameLimit())
+	{
+		g_eventWord = 0;
+	}
+
+	CSystem::~CSystem()
+	{
+		if (m_comInitialized)
+		{
+			::CoUninitialize();
+		}
+		Logger::WriteLiteral(LogLevel::Info, L"エンジンを終了しました。");
+		Logger::Write(LogLevel::Info, DateTime::Now().format(TimePattern));
+	}
+
+	bool CSystem::stepSucceeds(const wchar_t* name, const bool ok)
+	{
+		return ok && detail::TestFailingStep() != name;
+	}
+
+	void CSystem::logStartMessages()
+	{
+		Logger::WriteLiteral(LogLevel::Info, L"アプリケーションを開始します。");
+		Logger::Write(LogLevel::Info, DateTime::Now().format(TimePattern));
+		Logger::WriteLiteral(LogLevel::Info, L"エンジンを初期化します。");
+		Logger::WriteLiteral(LogLevel::Info, L"Brix Engine version August 2016 v2 (x86)");
+	}
+
+	bool CSystem::init()
+	{
+		logStartMessages();
+		m_comInitialized = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+
+		if (!stepSucceeds(L"FileMonitor", BrixEngine::GetFileMonitor()->init()))
+		{
+			return false;
+		}
+		BrixEngine::GetConfig()->init();
+		if (ReadStartupSwitch(L"Window.bDisplaySplash").value_or(true))
+		{
+			BrixEngine::GetSplash()->show();
+		}
+		BrixEngine::GetSIMD()->init();
+		if (!stepSucceeds(L"GDIPlus", BrixEngine::GetGDIPlus()->init()))
+		{
+			return false;
+		}
+		if (!stepSucceeds(L"MF", BrixEngine::GetMF()->init()))
+		{
+			Logger::WriteLiteral(LogLevel::Warning, L"Media Foundation に対応していないため AAC / WMA オーディオファイルを読み込めません。");
+			return false;
+		}
+		BrixEngine::GetMP3()->init();
+		BrixEngine::GetFFT()->init();
+		if (!stepSucceeds(L"Window", BrixEngine::GetWindow()->init()))
+		{
+			Logger::WriteLiteral(LogLevel::Error, L"ウィンドウの初期化でエラーが発生しました。");
+			return false;
+		}
+		BrixEngine::GetClipboard()->init();
+		BrixEngine::GetDialog()->init();
+		BrixEngine::GetIME()->init();
+		BrixEngine::GetDragdrop()->init();
+		BrixEngine::GetCursor()->init();
+		BrixEngine::GetProfiler()->init();
+		BrixEngine::GetInput()->init();
+		BrixEngine::GetKinectV1()->init();
+		BrixEngine::GetKinectV2()->init();
+
+		const bool ignoreSoundError = ReadStartupSwitch(L"Sound.bIgnoreError").value_or(false);
+		if (!stepSucceeds(L"Sound", BrixEngine::GetSound()->init()))
+		{
+			if (!ignoreSoundError)
+			{
+				return false;
+			}
+			Logger::WriteLiteral(LogLevel::Warning, L"サウンドデバイスは使用できません。");
+		}
+
+		if (!stepSucceeds(L"MediaPlayer", BrixEngine::GetMediaPlayer()->init())
+			|| !stepSucceeds(L"Graphics", BrixEngine::GetGraphics()->init())
+			|| !stepSucceeds(L"Font", BrixEngine::GetFont()->init())
+			|| !stepSucceeds(L"GUI", BrixEngine::GetGUI()->init())
+			|| !stepSucceeds(L"Effect", BrixEngine::GetEffect()->init()))
+		{
+			return false;
+		}
+
+		m_state = 1;
+		Logger::WriteLiteral(LogLevel::Info, L"エンジンの初期化が完了しました。");
+		return true;
+	}
+
+	void CSystem::exit()
+	{
+		if ((g_eventWord.load() & WindowEvent::ExitRequest) == 0)
+		{
+			g_eventWord.fetch_or(WindowEvent::ExitRequest);
+		}
+	}
+
+	bool CSystem::drawOverlays()
+	{
+		// The 2D render state and the cursor transform are saved around the overlays
+		// once the 2D renderer and the input component exist.
+		if (m_state != 3)
+		{
+			BrixEngine::GetGUI()->update();
+			BrixEngine::GetGUI()->draw();
+			BrixEngine::GetCursor()->drawCustom();
+		}
+		BrixEngine::GetApplicationUtility()->draw();
+		m_state = 3;
+
+		IBrixGraphics* const graphics = BrixEngine::GetGraphics();
+		if (!graphics->render())
+		{
+			return false;
+		}
+		BrixEngine::GetProfiler()->beginFrameStatistics();
+		if (BrixEngine::GetMediaPlayer()->isActive())
+		{
+			::Sleep(13);
+			return true;
+		}
+		return graphics->present();
+	}
+
+	bool CSystem::update()
+	{
+		if (m_state == 1)
+		{
+			BrixEngine::GetWindow()->show();
+			BrixEngine::GetSplash()->close(0);
+		}
+		else if (!drawOverlays())
+		{
+			return false;
+		}
+		m_state = 2;
+
+		BrixEngine::GetProfiler()->tickFPS();
+		++m_frameCount;
+		if (m_frameLimit && m_frameCount >= *m_frameLimit)
+		{
+			exit();
+		}
+
+		if (!checkExitEvent())
+		{
+			return false;
+		}
+
+		BrixEngine::GetWebcam()->update();
+		BrixEngine::GetFileMonitor()->update();
+		BrixEngine::GetAsset()->update();
+		if (!BrixEngine::GetWindow()->update())
+		{
+			return false;
+		}
+		if (!BrixEngine::GetProfiler()->checkAssetChurn())
+		{
+			return false;
+		}
+		BrixEngine::GetGraphics()->clear();
+		if (!BrixEngine::GetMediaPlayer()->update())
+		{
+			return false;
+		}
+		BrixEngine::GetKinectV1()->update();
+		BrixEngine::GetKinectV2()->update();
+		BrixEngine::GetTobiiEyeX()->update();
+		BrixEngine::GetInput()->update();
+		return BrixEngine::GetAddon()->update();
+	}
+
+	bool CSystem::checkExitEvent()
+	{
+		const uint32 mask = m_exitMask | WindowEvent::ExitRequest;
+		uint32 events = g_eventWord.load();
+		// Clear only the value examined: an event reported in between stays for the next look.
+		while ((events & mask) == 0)
+		{
+			if (g_eventWord.compare_exchange_weak(events, 0))
+			{
+				m_previousEvent = events;
+				return true;
+			}
+		}
+		m_previousEvent = events;
+		const uint32 hits = events & mask;
+		for (const ExitEventName& name : ExitEventNames)
+		{
+			if (hits & name.bit)
+			{
+				Logger::WriteLiteral(LogLevel::Info, name.text);
+				break;
+			}
+		}
+		return false;
+	}
+
+	void CSystem::reportEvent(const uint32 events)
+	{
+		if ((g_eventWord.load() & WindowEvent::ExitRequest) == 0)
+		{
+			g_eventWord.fetch_or(events);
+		}
+	}
+
+	void CSystem::setExitEvent(const uint32 mask)
+	{
+		m_exitMask = mask;
+	}
+
+	uint32 CSystem::getPreviousEvent()
+	{
+		return m_previousEvent;
+	}
+
+	void CSystem::closeWindow()
+	{
+		BrixEngine::GetSplash()->close(0);
+		BrixEngine::GetWindow()->destroy();
+	}
+
+	uint32 CSystem::getFrameCount()
+	{
+		return m_frameCount;
+	}
+
+	void CSystem::resetFrameCount()
+	{
+		m_frameCount = 0;
+	}
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include "engine/core/system/WindowEvent.h"
+#include "engine/core/types/Types.h"
+
+namespace brx
+{
+	namespace System
+	{
+		// One frame; false when the application must leave its loop.
+		bool Update();
+
+		// Any thread: every later Update returns false.
+		void Exit();
+
+		// WindowEvent bits that end the program; an Exit request always does.
+		void SetExitEvent(uint32 mask);
+
+		// The event word as the last frame saw it.
+		[[nodiscard]] uint32 PreviousEvent();
+
+		[[nodiscard]] uint32 FrameCount();
+
+		// A negative time sleeps 0 ms.
+		void Sleep(int32 milliseconds);
+	}
+
+	void ClearPrint();
+}

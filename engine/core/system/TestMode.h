@@ -1,0 +1,18 @@
+#pragma once
+#include "engine/core/text/String.h"
+#include "engine/core/types/Optional.h"
+
+namespace brx::detail
+{
+	// Whole-program test mode, for tests that start the real executable:
+	//   BRX_TEST_FRAMES=N        the run ends as System::Exit does after N frames;
+	//   BRX_TEST_FAIL_INIT=Name  the start-up step of that component fails (Window, Graphics, ...);
+	//   BRX_TEST_MODE=1          test mode with no other change.
+	// In test mode no message box is shown: it would block the test; the log still says why.
+	[[nodiscard]] bool IsTestMode();
+
+	[[nodiscard]] Optional<uint32> TestFrameLimit();
+
+	// Empty when no step is to fail.
+	[[nodiscard]] String TestFailingStep();
+}

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include <windows.h>
+#include "engine/core/geometry/Point.h"
+#include "engine/data/filesystem/FileSystem.h"
+#include "tests/support/TempFolder.h"
+
+// Runs the real program the way a player starts it, in test mode, and reads its log.
+namespace brx
+{
+	namespace
+	{
+		[[nodiscard]] String RunFolder()
+		{
+			// <build>/tests/brx_core_tests.exe beside <build>/run/Kestrova.exe.
+			return FileSystem::ParentPath(FileSystem::ParentPath(FileSystem::ModulePath())) + L"run/";
+		}
+
+		[[nodiscard]] std::wstring Native(String path)
+		{
+			for (wchar_t& c : path)
+			{
+				if (c == L'/')
+				{
+					c = L'\\';
+				}
+			}
+			return path;
+		}
+
+		struct ProgramRun
+		{
+			bool started = false;
+
+			DWORD exitCode = 0;
+		};
+
+		// Each variable is set for the child only.
+		// whileRunning is called once the process has started, before the wait.
+		template <class WhileRunning = void (*)(const PROCESS_INFORMATION&)>
+		ProgramRun RunProgram(const String& workingFolder, const std::vector<std::pair<const wchar_t*, const wchar_t*>>& variables,
+			const std::wstring& arguments = L"", WhileRunning whileRunning = [](const PROCESS_INFORMATION&) {})
+		{
+			for (const auto& [name, value] : variables)
+			{
+				::SetEnvironmentVariableW(name, value);
+			}
+			std::wstring commandLine = L"\"" + Native(RunFolder() + L"Kestrova.exe") + L"\"" + arguments;
+			STARTUPINFOW startup = {};
+			startup.cb = sizeof(startup);
+			PROCESS_INFORMATION process = {};
+			ProgramRun run;
+			run.started = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+				Native(workingFolder).c_str(), &startup, &process) != FALSE;
+			for (const auto& [name, value] : variables)
+			{
+				::SetEnvironmentVariableW(name, nullptr);
+			}
+			if (!run.started)
+			{
+				return run;
+			}
+			whileRunning(process);
+			if (::WaitForSingleObject(process.hProcess, 90000) != WAIT_OBJECT_0)
+			{
+				::TerminateProcess(process.hProcess, 99);
+				::WaitForSingleObject(process.hProcess, 5000);
+			}
+			::GetExitCodeProcess(process.hProcess, &run.exitCode);
+			::CloseHandle(process.hThread);
+			::CloseHandle(process.hProcess);
+			return run;
+		}
+
+		// The window gets the game's title once Main has started.
+		HWND WaitForGameWindow()
+		{
+			HWND found = nullptr;
+			for (int32 i = 0; i < 600 && !found; ++i)
+			{
+				::Sleep(100);
+				found = ::FindWindowW(nullptr, L"Kestrova ver0.3");
+			}
+			return found;
+		}
+
+		// The positions of the lines in the log, in order; a missing line fails the test.
+		void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines)
+		{
+			size_t from = 0;
+			for (const std::string& line : lines)
+			{
+				const size_t at = log.find(line, from);
+				ASSERT_NE(at, std::string::npos) << "missing or out of order: " << line;
+				from = at + line.size();
+			}
+		}
+	}
+
+	TEST(KestrovaRun, RunsTheGivenFramesAndShutsDownInOrder)
+	{
+		ASSERT_TRUE(FileSystem::Exists(RunFolder() + L"Kestrova.exe")) << "build the run folder first";
+		test::TempFolder folder;
+		const ProgramRun run = RunProgram(folder.path(), { { L"BRX_TEST_FRAMES", L"5" } });
+		ASSERT_TRUE(run.started);
+		EXPECT_EQ(run.exitCode, 0u);
+
+		const std::string log = test::ReadFileBytes(folder / L"Kestrova_log.html");
+		ExpectInOrder(log, {
+			"<title>Kestrova Log</title>",
+			"アプリケーションを開始します。",
+			"エンジンを初期化します。",
+			"Brix Engine version August 2016 v2 (x86)",
+			"ウィンドウクラスを登録しました。",
+			"エンジンの初期化が完了しました。",
+			"メインスレッドを開始しました。",
+			"<hr width=\"76%\">",
+			"System::Update() : ExitEvent System::Exit() called",
+			"<hr width=\"76%\">",
+			"メインスレッドを終了しました。",
+			"ウィンドウメッセージの終了を待機中です。",
+			"ウィンドウ表示を終了しました。",
+			"ウィンドウクラスの登録を解除しました。",
+			"エンジンを終了しました。",
+			"</html>",
+		});
+		EXPECT_EQ(log.find("[error]"), std::string::npos);
+	}
+
+	TEST(KestrovaRun, AComponentThatFailsToStartEndsTheRunWithMinusOne)
+	{
+		test::TempFolder folder;
+		const ProgramRun run = RunProgram(folder.path(), { { L"BRX_TEST_FAIL_INIT", L"Window" } });
+		ASSERT_TRUE(run.started);
+		EXPECT_EQ(run.exitCode, DWORD(-1));
+
+		const std::string log = test::ReadFileBytes(folder / L"Kestrova_log.html");
+		ExpectInOrder(log, {
+			"アプリケーションを開始します。",
+			"ウィンドウの初期化でエラーが発生しました。",
+			"エンジンの初期化に失敗したため、アプリケーションを終了します。",
+			"エンジンを終了しました。",
+			"</html>",
+		});
+		EXPECT_EQ(log.find("メインスレッドを開始しました。"), std::string::npos);
+	}
+
+	TEST(KestrovaRun, OneExistingPathArgumentMovesTheLogToTheProgramFolder)
+	{
+		test::TempFolder folder;
+		ASSERT_TRUE(test::WriteFileBytes(folder / L"stage.txt", "x"));
+		const String programLog = RunFolder() + L"Kestrova_log.html";
+		::DeleteFileW(Native(programLog).c_str());
+
+		// Two arguments: the working folder stays.
+		const std::wstring file = L" \"" + Native(folder / L"stage.txt") + L"\"";
+		ProgramRun run = RunProgram(folder.path(), { { L"BRX_TEST_FRAMES", L"1" } }, file + L" second");
+		EXPECT_EQ(run.exitCode, 0u);
+		EXPECT_TRUE(FileSystem::Exists(folder / L"Kestrova_log.html"));
+		EXPECT_FALSE(FileSystem::Exists(programLog));
+
+		::DeleteFileW(Native(folder / L"Kestrova_log.html").c_str());
+		run = RunProgram(folder.path(), { { L"BRX_TEST_FRAMES", L"1" } }, file);
+		EXPECT_EQ(run.exitCode, 0u);
+		EXPECT_FALSE(FileSystem::Exists(folder / L"Kestrova_log.html"));
+		EXPECT_TRUE(FileSystem::Exists(programLog));
+		::DeleteFileW(Native(programLog).c_str());
+	}
+
+	TEST(KestrovaRun, TheCloseButtonEndsTheRun)
+	{
+		test::TempFolder folder;
+		HWND found = nullptr;
+		Size clientSize;
+		const ProgramRun run = RunProgram(folder.path(), { { L"BRX_TEST_MODE", L"1" } }, L"", [&](const PROCESS_INFORMATION&) {
+			found = WaitForGameWindow();
+			if (found)
+			{
+				RECT rect = {};
+				::GetClientRect(found, &rect);
+				clientSize = Size(static_cast<int32>(rect.right), static_cast<int32>(rect.bottom));
+				::PostMessageW(found, WM_CLOSE, 0, 0);
+			}
+		});
+		ASSERT_TRUE(run.started);
+		ASSERT_NE(found, nullptr);
+		EXPECT_EQ(clientSize, Size(960, 540));
+		EXPECT_EQ(run.exitCode, 0u);
+		const std::string log = test::ReadFileBytes(folder / L"Kestrova_log.html");
+		ExpectInOrder(log, {
+			"System::Update() : ExitEvent CloseButton",
+			"メインスレッドを終了しました。",
+			"エンジンを終了しました。",
+		});
+	}
+
+	// A quit message taken by the UI loop starts the shutdown at once; the game is asked
+	// to leave as System::Exit does, and the engine goes only after the game thread.
+	TEST(KestrovaRun, AQuitMessageShutsDownAfterTheGameThreadHasEnded)
+	{
+		test::TempFolder folder;
+		bool posted = false;
+		const ProgramRun run = RunProgram(folder.path(), { { L"BRX_TEST_MODE", L"1" } }, L"", [&](const PROCESS_INFORMATION& process) {
+			if (WaitForGameWindow())
+			{
+				posted = ::PostThreadMessageW(process.dwThreadId, WM_QUIT, 0, 0) != FALSE;
+			}
+		});
+		ASSERT_TRUE(run.started);
+		ASSERT_TRUE(posted);
+		EXPECT_EQ(run.exitCode, 0u);
+		const std::string log = test::ReadFileBytes(folder / L"Kestrova_log.html");
+		ExpectInOrder(log, {
+			"メインスレッドを終了しました。",
+			"ウィンドウ表示を終了しました。",
+			"System::Update() : ExitEvent System::Exit() called",
+			"ウィンドウクラスの登録を解除しました。",
+			"エンジンを終了しました。",
+		});
+	}
+
+	TEST(KestrovaRun, StartsWithoutSoundWhenTheConfigurationAllowsIt)
+	{
+		test::TempFolder folder;
+		ASSERT_TRUE(test::WriteFileBytes(folder / L"Engine/config.ini", "[Window]\r\nbDisplaySplash = false\r\n[Sound]\r\nbIgnoreError = true\r\n"));
+		const ProgramRun run = RunProgram(folder.path(), { { L"BRX_TEST_FRAMES", L"2" }, { L"BRX_TEST_FAIL_INIT", L"Sound" } });
+		ASSERT_TRUE(run.started);
+		EXPECT_EQ(run.exitCode, 0u);
+		const std::string log = test::ReadFileBytes(folder / L"Kestrova_log.html");
+		ExpectInOrder(log, {
+			"サウンドデバイスは使用できません。",
+			"エンジンの初期化が完了しました。",
+			"エンジンを終了しました。",
+		});
+	}
+}

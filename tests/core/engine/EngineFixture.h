@@ -1,0 +1,79 @@
+#pragma once
+#include <gtest/gtest.h>
+#include <optional>
+#include <windows.h>
+#include "engine/core/engine/BrixEngine.h"
+#include "engine/core/system/IBrixSystem.h"
+#include "engine/core/window/IBrixWindow.h"
+
+namespace brx::test
+{
+	// No message box may block a test run.
+	inline void EnableTestMode()
+	{
+		::SetEnvironmentVariableW(L"BRX_TEST_MODE", L"1");
+	}
+
+	// Wine creates no window without an X display.
+	[[nodiscard]] inline bool HasDisplay()
+	{
+		const HWND probe = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+		if (!probe)
+		{
+			return false;
+		}
+		::DestroyWindow(probe);
+		return true;
+	}
+
+	inline void DrainMessages()
+	{
+		MSG msg;
+		while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+		{
+			if (msg.message != WM_QUIT)
+			{
+				::TranslateMessage(&msg);
+				::DispatchMessageW(&msg);
+			}
+		}
+	}
+
+	// A whole engine on the test thread, which plays both the UI and the game thread.
+	// started() is false when the system's start-up failed.
+	class TestEngine
+	{
+	public:
+		explicit TestEngine(const bool start = true)
+		{
+			EnableTestMode();
+			m_engine.emplace();
+			if (start)
+			{
+				m_started = BrixEngine::GetSystem()->init();
+			}
+		}
+
+		TestEngine(const TestEngine&) = delete;
+
+		TestEngine& operator=(const TestEngine&) = delete;
+
+		~TestEngine()
+		{
+			// The window must go before its class can be unregistered for the next test.
+			if (::IsWindow(BrixEngine::GetWindow()->getHandle()))
+			{
+				BrixEngine::GetSystem()->closeWindow();
+			}
+			DrainMessages();
+			m_engine.reset();
+		}
+
+		[[nodiscard]] bool started() const noexcept { return m_started; }
+
+	private:
+		std::optional<BrixEngine> m_engine;
+
+		bool m_started = false;
+	};
+}

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+#include "engine/core/engine/BrixEngine.h"
+#include "engine/core/system/CSystem.h"
+#include "engine/core/system/WindowEvent.h"
+#include "engine/core/window/CWindow.h"
+#include "engine/core/window/Window.h"
+#include "tests/core/engine/EngineFixture.h"
+
+namespace brx
+{
+	namespace
+	{
+		class StartedWindow : public testing::Test
+		{
+		protected:
+			void SetUp() override
+			{
+				if (!test::HasDisplay())
+				{
+					GTEST_SKIP() << "needs an X display";
+				}
+				m_engine.emplace();
+				ASSERT_TRUE(m_engine->started());
+				m_hWnd = BrixEngine::GetWindow()->getHandle();
+			}
+
+			void TearDown() override
+			{
+				m_engine.reset();
+			}
+
+			std::optional<test::TestEngine> m_engine;
+
+			HWND m_hWnd = nullptr;
+		};
+
+		[[nodiscard]] Size ClientSizeOf(const HWND hWnd)
+		{
+			RECT rect = {};
+			::GetClientRect(hWnd, &rect);
+			return Size(static_cast<int32>(rect.right), static_cast<int32>(rect.bottom));
+		}
+	}
+
+	TEST_F(StartedWindow, StartsHiddenWithTheDefaultSizeAndTitle)
+	{
+		EXPECT_FALSE(::IsWindowVisible(m_hWnd));
+		EXPECT_EQ(Window::Size(), Size(640, 480));
+		EXPECT_EQ(ClientSizeOf(m_hWnd), Size(640, 480));
+		wchar_t title[64] = {};
+		::GetWindowTextW(m_hWnd, title, 64);
+		EXPECT_STREQ(title, L"Brix App");
+		EXPECT_EQ(Window::BaseSize(), Size(640, 480));
+	}
+
+	TEST_F(StartedWindow, ResizeStyleAndTitleReachTheWindow)
+	{
+		Window::Resize(Size(960, 540), true);
+		EXPECT_EQ(Window::Size(), Size(960, 540));
+		EXPECT_EQ(ClientSizeOf(m_hWnd), Size(960, 540));
+		EXPECT_EQ(Window::Center(), Point(480, 270));
+		EXPECT_EQ(Window::ClientRect(), Rect(0, 0, 960, 540));
+
+		// The same size, or a side below 1, changes nothing.
+		for (const Size ignored : { Size(960, 540), Size(0, 300), Size(300, -1) })
+		{
+			Window::Resize(ignored, true);
+			EXPECT_EQ(Window::Size(), Size(960, 540));
+			EXPECT_EQ(ClientSizeOf(m_hWnd), Size(960, 540));
+		}
+
+		// A framed type keeps the client size; the same type, or full screen, changes nothing.
+		Window::SetStyle(WindowType::Sizeable);
+		EXPECT_EQ(static_cast<uint32>(::GetWindowLongW(m_hWnd, GWL_STYLE)) & 0xFFFF0000u, 0x16CF0000u);
+		EXPECT_TRUE(Window::IsSizeable());
+		EXPECT_TRUE(Window::HasFrame());
+		EXPECT_EQ(Window::Size(), Size(960, 540));
+		Window::SetStyle(WindowType::Sizeable);
+		BrixEngine::GetWindow()->setFullscreenFlag(true);
+		Window::SetStyle(WindowType::Fixed);
+		EXPECT_TRUE(Window::IsSizeable());
+		BrixEngine::GetWindow()->setFullscreenFlag(false);
+
+		Window::SetTitle(L"Kestrova ver0.3");
+		wchar_t title[64] = {};
+		::GetWindowTextW(m_hWnd, title, 64);
+		EXPECT_STREQ(title, L"Kestrova ver0.3");
+
+		Window::SetBaseSize(Size(960, 540));
+		EXPECT_EQ(Window::BaseHeight(), 540);
+		EXPECT_EQ(Window::BaseCenter(), Point(480, 270));
+	}
+
+	TEST_F(StartedWindow, ResizeNotificationIsAppliedByTheNextUpdate)
+	{
+		RECT frame = {};
+		::GetWindowRect(m_hWnd, &frame);
+		::SetWindowPos(m_hWnd, nullptr, 0, 0, (frame.right - frame.left) + 100, (frame.bottom - frame.top) + 50, SWP_NOMOVE | SWP_NOZORDER);
+		::SendMessageW(m_hWnd, WM_SIZE, SIZE_RESTORED, 0);
+		EXPECT_EQ(Window::Size(), Size(640, 480));
+		ASSERT_TRUE(BrixEngine::GetWindow()->update());
+		EXPECT_EQ(Window::Size(), Size(740, 530));
+	}
+
+	TEST_F(StartedWindow, WindowProcReportsTheEventBits)
+	{
+		const struct
+		{
+			UINT message;
+
+			WPARAM wParam;
+
+			uint32 events;
+		} cases[] = {
+			{ WM_CLOSE, 0, WindowEvent::CloseButton },
+			{ WM_KEYDOWN, VK_ESCAPE, WindowEvent::EscapeKey | WindowEvent::AnyKey },
+			{ WM_KEYDOWN, VK_SHIFT, WindowEvent::AnyKey },
+			{ WM_KEYDOWN, 8, WindowEvent::AnyKey },
+			{ WM_KEYDOWN, 7, 0 },
+			{ WM_LBUTTONDOWN, 0, WindowEvent::LeftClick },
+			{ WM_RBUTTONDOWN, 0, WindowEvent::RightClick },
+			{ WM_KILLFOCUS, 0, WindowEvent::Unfocus },
+			{ WM_MBUTTONDOWN, 0, 0 },
+		};
+		CSystem* system = static_cast<CSystem*>(BrixEngine::GetSystem());
+		system->setExitEvent(0);
+		for (const auto& c : cases)
+		{
+			SCOPED_TRACE(testing::Message() << "message " << c.message << ", " << c.wParam);
+			::SendMessageW(m_hWnd, c.message, c.wParam, 0);
+			::ReleaseCapture();
+			EXPECT_TRUE(system->checkExitEvent());
+			EXPECT_EQ(system->getPreviousEvent(), c.events);
+		}
+		// The close button only reports: the window stays.
+		EXPECT_TRUE(::IsWindow(m_hWnd));
+	}
+
+	TEST_F(StartedWindow, WindowProcAnswersSomeMessagesItself)
+	{
+		EXPECT_EQ(::SendMessageW(m_hWnd, WM_SYSKEYDOWN, VK_MENU, 0), 0);
+		EXPECT_EQ(::SendMessageW(m_hWnd, WM_SYSKEYUP, VK_F10, 0), 0);
+		EXPECT_EQ(::SendMessageW(m_hWnd, WM_UNICHAR, UNICODE_NOCHAR, 0), 1);
+		EXPECT_EQ(::SendMessageW(m_hWnd, WM_SYSCOMMAND, SC_SCREENSAVE, 0), 0);
+		EXPECT_EQ(::SendMessageW(m_hWnd, WM_SYSCOMMAND, SC_MONITORPOWER | 2, 0), 0);
+
+		RECT drag = { 100, 100, 105, 130 };
+		::SendMessageW(m_hWnd, WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&drag));
+		EXPECT_EQ(drag.right, 120);
+		EXPECT_EQ(drag.bottom, 180);
+	}
+
+	TEST(WindowPlacement, TaskbarEdgeFromItsRectangle)
+	{
+		const Size screen(1920, 1080);
+		EXPECT_EQ(detail::TaskbarEdge(Rect(0, 1040, 1920, 40), screen), 0);
+		EXPECT_EQ(detail::TaskbarEdge(Rect(0, 0, 60, 1080), screen), 1);
+		EXPECT_EQ(detail::TaskbarEdge(Rect(0, 0, 1920, 40), screen), 2);
+		EXPECT_EQ(detail::TaskbarEdge(Rect(1860, 0, 60, 1080), screen), 3);
+	}
+
+	TEST(WindowPlacement, CentresBesideTheTaskbarAndNeverBelowZero)
+	{
+		const Size screen(1920, 1080);
+		const Size frame(646, 509);
+		// Bottom: centred in the height above the taskbar.
+		EXPECT_EQ(detail::CenteredWindowPos(screen, frame, Rect(0, 1040, 1920, 40), 0), Point(637, 265));
+		// Left: the taskbar width is added to x and the rest of the width is centred.
+		EXPECT_EQ(detail::CenteredWindowPos(screen, frame, Rect(0, 0, 60, 1080), 1), Point(60 + 607, 285));
+		EXPECT_EQ(detail::CenteredWindowPos(screen, frame, Rect(0, 0, 1920, 40), 2), Point(637, 40 + 265));
+		EXPECT_EQ(detail::CenteredWindowPos(screen, Size(2000, 1200), Rect(0, 1040, 1920, 40), 0), Point(0, 0));
+	}
+
+	TEST(WindowPlacement, StylesOfTheWindowTypes)
+	{
+		EXPECT_EQ(detail::WindowStyleOf(1, 0), 0x96020000u);
+		EXPECT_EQ(detail::WindowStyleOf(3, 0), 0x16CA0000u);
+		EXPECT_EQ(detail::WindowStyleOf(7, 0), 0x16CF0000u);
+		EXPECT_EQ(detail::WindowStyleOf(5, 0x06CA0000), 0x06CA0000u);
+	}
+}
