@@ -63,10 +63,14 @@ brx_ensure_display() {
 }
 
 # One Wine server for the whole run saves its start-up in every test process.
+# Wine's background services are started here, away from ctest's output pipes:
+# started by a test they would inherit its pipes and, kept alive by the
+# persistent server, make ctest wait for ever.
 brx_start_wineserver() {
 	"$repo/tools/wine-exec"
-	wineserver -p 2>/dev/null &
+	wineserver -p </dev/null >/dev/null 2>&1 &
 	started_wineserver=1
+	"$repo/tools/wine-exec" cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
 
 brx_stop_started() {

@@ -1,0 +1,4 @@
+source="dpkg:libcereal-dev"
+recipe_build() {
+  copy_into include /usr/include/cereal
+}
