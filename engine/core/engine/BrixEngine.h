@@ -60,6 +60,11 @@ namespace brx
 	class IBrixApplicationUtility;
 	class IBrixAddon;
 
+	namespace test
+	{
+		class EngineSlots;
+	}
+
 	// Owns one instance of every engine component for the whole run. Slot order is the
 	// creation order; deletion runs the other way, so a destructor may use lower slots.
 	class BrixEngine
@@ -184,6 +189,9 @@ namespace brx
 		[[nodiscard]] static IBrixAddon* GetAddon() noexcept { return s_engine->m_addon; }
 
 	private:
+		// Tests put fake components into slots.
+		friend class test::EngineSlots;
+
 		static inline BrixEngine* s_engine = nullptr;
 
 		template <class Interface>

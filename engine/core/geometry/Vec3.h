@@ -31,4 +31,24 @@ namespace brx
 			return { y * v.z - z * v.y, z * v.x - x * v.z, x * v.y - y * v.x };
 		}
 	};
+
+	// Positions and normals in the form the 3D vertex holds them.
+	struct Float3
+	{
+		float x = 0.0f;
+
+		float y = 0.0f;
+
+		float z = 0.0f;
+
+		constexpr Float3() noexcept = default;
+
+		constexpr Float3(float _x, float _y, float _z) noexcept
+			: x(_x), y(_y), z(_z) {}
+
+		constexpr explicit Float3(const Vec3& v) noexcept
+			: x(static_cast<float>(v.x)), y(static_cast<float>(v.y)), z(static_cast<float>(v.z)) {}
+
+		[[nodiscard]] constexpr bool operator==(const Float3&) const noexcept = default;
+	};
 }

@@ -109,5 +109,13 @@ namespace brx
 			const String a1 = ToString(arg1);
 			LogFormatted(level, messageId, { a0, a1 }, a0, arg1);
 		}
+
+		void LogMessageById(const LogLevel level, const uint32 messageId, const uint32 arg0, const uint32 arg1, const uint32 arg2)
+		{
+			const String a0 = ToString(arg0);
+			const String a1 = ToString(arg1);
+			const String a2 = ToString(arg2);
+			LogFormatted(level, messageId, { a0, a1, a2 }, arg0, arg1, arg2);
+		}
 	}
 }

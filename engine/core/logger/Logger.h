@@ -29,5 +29,7 @@ namespace brx
 		void LogMessageById(LogLevel level, uint32 messageId, const String& arg0, const String& arg1);
 
 		void LogMessageById(LogLevel level, uint32 messageId, const String& arg0, uint32 arg1);
+
+		void LogMessageById(LogLevel level, uint32 messageId, uint32 arg0, uint32 arg1, uint32 arg2);
 	}
 }

@@ -1,8 +1,12 @@
 #pragma once
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <windows.h>
 #include "engine/core/engine/BrixEngine.h"
+#include "engine/core/profiler/IBrixProfiler.h"
+#include "engine/core/stubs/IBrixMesh.h"
+#include "engine/core/stubs/IBrixSound.h"
 #include "engine/core/system/IBrixSystem.h"
 #include "engine/core/window/IBrixWindow.h"
 
@@ -75,5 +79,25 @@ namespace brx::test
 		std::optional<BrixEngine> m_engine;
 
 		bool m_started = false;
+	};
+
+	// Puts a fake into a slot of the running engine, which then owns it as its own component
+	// (and deletes it with the engine); the component it replaces is deleted at once.
+	class EngineSlots
+	{
+	public:
+		static void SetProfiler(std::unique_ptr<IBrixProfiler> fake) { Replace(BrixEngine::s_engine->m_profiler, std::move(fake)); }
+
+		static void SetSound(std::unique_ptr<IBrixSound> fake) { Replace(BrixEngine::s_engine->m_sound, std::move(fake)); }
+
+		static void SetMesh(std::unique_ptr<IBrixMesh> fake) { Replace(BrixEngine::s_engine->m_mesh, std::move(fake)); }
+
+	private:
+		template <class Interface>
+		static void Replace(Interface*& slot, std::unique_ptr<Interface> fake)
+		{
+			const std::unique_ptr<Interface> replaced(slot);
+			slot = fake.release();
+		}
 	};
 }
