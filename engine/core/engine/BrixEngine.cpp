@@ -17,13 +17,10 @@
 #include "engine/core/stubs/IBrixFFT.h"
 #include "engine/core/stubs/IBrixFileMonitor.h"
 #include "engine/core/stubs/IBrixFont.h"
-#include "engine/core/stubs/IBrixFullScreenTriangle.h"
 #include "engine/core/stubs/IBrixGDIPlus.h"
 #include "engine/core/stubs/IBrixGUI.h"
-#include "engine/core/stubs/IBrixGraphics.h"
 #include "engine/core/stubs/IBrixIME.h"
 #include "engine/core/stubs/IBrixInput.h"
-#include "engine/core/stubs/IBrixInputLayout.h"
 #include "engine/core/stubs/IBrixInternet.h"
 #include "engine/core/stubs/IBrixKinectV1.h"
 #include "engine/core/stubs/IBrixKinectV2.h"
@@ -41,7 +38,6 @@
 #include "engine/core/stubs/IBrixPrimitive.h"
 #include "engine/core/stubs/IBrixQR.h"
 #include "engine/core/stubs/IBrixRenderer2D.h"
-#include "engine/core/stubs/IBrixShader.h"
 #include "engine/core/stubs/IBrixSound.h"
 #include "engine/core/stubs/IBrixSoundTouch.h"
 #include "engine/core/stubs/IBrixSpeech.h"
@@ -53,6 +49,10 @@
 #include "engine/core/stubs/IShadowRenderer.h"
 #include "engine/core/system/CSystem.h"
 #include "engine/core/window/CWindow.h"
+#include "engine/graphics2d/d3d11/CD3D11.h"
+#include "engine/graphics2d/fullscreentriangle/CFullScreenTriangle.h"
+#include "engine/graphics2d/inputlayout/CD3D11InputLayout.h"
+#include "engine/graphics2d/shader/CD3D11Shader.h"
 
 namespace brx
 {

@@ -11,6 +11,8 @@ namespace brx
 	public:
 		virtual ~IBrixMesh() = default;
 
+		virtual bool init() = 0;
+
 		// 0 when no mesh can be made.
 		virtual uint32 create(const MeshData& data, bool dynamic) = 0;
 
@@ -23,6 +25,8 @@ namespace brx
 	class CMeshD3D11 final : public IBrixMesh
 	{
 	public:
+		bool init() override { return true; }
+
 		uint32 create(const MeshData&, bool) override { return 0; }
 
 		void release(uint32) override {}

@@ -8,11 +8,13 @@ namespace brx
 	{
 	public:
 		virtual ~IBrixModel() = default;
+
+		virtual bool init() = 0;
 	};
 
 	class CModel final : public IBrixModel
 	{
 	public:
-		CModel() = default;
+		bool init() override { return true; }
 	};
 }

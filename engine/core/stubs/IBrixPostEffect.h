@@ -8,11 +8,17 @@ namespace brx
 	{
 	public:
 		virtual ~IBrixPostEffect() = default;
+
+		[[nodiscard]] virtual bool isActive() = 0;
+
+		virtual void apply() = 0;
 	};
 
 	class CPostEffect final : public IBrixPostEffect
 	{
 	public:
-		CPostEffect() = default;
+		bool isActive() override { return false; }
+
+		void apply() override {}
 	};
 }

@@ -8,11 +8,13 @@ namespace brx
 	{
 	public:
 		virtual ~IBrixPrimitive() = default;
+
+		virtual bool init() = 0;
 	};
 
 	class CPrimitive final : public IBrixPrimitive
 	{
 	public:
-		CPrimitive() = default;
+		bool init() override { return true; }
 	};
 }

@@ -8,11 +8,25 @@ namespace brx
 	{
 	public:
 		virtual ~IBrixRenderer2D() = default;
+
+		virtual bool init() = 0;
+
+		[[nodiscard]] virtual bool canSkip() = 0;
+
+		virtual void flush() = 0;
+
+		virtual void discard() = 0;
 	};
 
 	class CD3D11Renderer2D final : public IBrixRenderer2D
 	{
 	public:
-		CD3D11Renderer2D() = default;
+		bool init() override { return true; }
+
+		bool canSkip() override { return true; }
+
+		void flush() override {}
+
+		void discard() override {}
 	};
 }

@@ -9,12 +9,16 @@ namespace brx
 	public:
 		virtual ~IBrixTexture() = default;
 
+		virtual bool init() = 0;
+
 		virtual void release(uint32 id) = 0;
 	};
 
 	class CTextureD3D11 final : public IBrixTexture
 	{
 	public:
+		bool init() override { return true; }
+
 		void release(uint32) override {}
 	};
 }

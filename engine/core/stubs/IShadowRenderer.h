@@ -8,11 +8,25 @@ namespace brx
 	{
 	public:
 		virtual ~IShadowRenderer() = default;
+
+		virtual bool init() = 0;
+
+		[[nodiscard]] virtual bool isEmpty() = 0;
+
+		virtual void draw() = 0;
+
+		virtual void discard() = 0;
 	};
 
 	class CD3D11ShadowRenderer final : public IShadowRenderer
 	{
 	public:
-		CD3D11ShadowRenderer() = default;
+		bool init() override { return true; }
+
+		bool isEmpty() override { return true; }
+
+		void draw() override {}
+
+		void discard() override {}
 	};
 }

@@ -21,7 +21,7 @@
 #include "engine/core/stubs/IBrixFont.h"
 #include "engine/core/stubs/IBrixGDIPlus.h"
 #include "engine/core/stubs/IBrixGUI.h"
-#include "engine/core/stubs/IBrixGraphics.h"
+#include "engine/graphics2d/d3d11/IBrixGraphics.h"
 #include "engine/core/stubs/IBrixIME.h"
 #include "engine/core/stubs/IBrixInput.h"
 #include "engine/core/stubs/IBrixKinectV1.h"

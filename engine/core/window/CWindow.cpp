@@ -3,7 +3,7 @@
 #include "engine/core/engine/BrixEngine.h"
 #include "engine/core/logger/Logger.h"
 #include "engine/core/stubs/IForwardRenderer.h"
-#include "engine/core/stubs/IBrixGraphics.h"
+#include "engine/graphics2d/d3d11/IBrixGraphics.h"
 #include "engine/core/window/Window.h"
 #include "engine/core/window/WindowProc.h"
 #include "engine/data/filesystem/FileSystem.h"

@@ -145,6 +145,8 @@ namespace brx
 			FakeMesh(Calls& calls, const uint32 id)
 				: m_calls(calls), m_id(id) {}
 
+			bool init() override { return true; }
+
 			uint32 create(const MeshData& data, const bool dynamic) override
 			{
 				m_calls.dynamic = dynamic;

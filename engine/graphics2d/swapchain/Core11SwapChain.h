@@ -1,0 +1,61 @@
+#pragma once
+#include <d3d11.h>
+#include <dxgi.h>
+#include "engine/core/geometry/Point.h"
+#include "engine/core/types/Array.h"
+#include "engine/core/types/Optional.h"
+#include "engine/graphics2d/d3d11/ComPtr.h"
+
+namespace brx
+{
+	// The DXGI swap chain of the main window. It stays windowed: full-screen display
+	// modes are the window component's business.
+	class Core11SwapChain
+	{
+	public:
+		Core11SwapChain() = default;
+
+		Core11SwapChain(const Core11SwapChain&) = delete;
+
+		Core11SwapChain& operator=(const Core11SwapChain&) = delete;
+
+		~Core11SwapChain();
+
+		bool init(const Size& size, bool windowed);
+
+		// False when Present failed; that ends the frame loop.
+		bool present();
+
+		// The render targets that reference the back buffer must be released first.
+		bool resizeTarget(const Size& size);
+
+		[[nodiscard]] IDXGISwapChain* getSwapChain() const noexcept { return m_swapChain.get(); }
+
+		[[nodiscard]] Size getSize() const noexcept { return Size(static_cast<int32>(m_desc.BufferDesc.Width), static_cast<int32>(m_desc.BufferDesc.Height)); }
+
+		[[nodiscard]] const Array<DXGI_MODE_DESC>& getDisplayModes() const noexcept { return m_displayModes; }
+
+	private:
+		ID3D11Device* m_device = nullptr;
+
+		ID3D11DeviceContext* m_context = nullptr;
+
+		ComPtr<IDXGIOutput> m_output;
+
+		Array<DXGI_MODE_DESC> m_displayModes;
+
+		ComPtr<IDXGISwapChain> m_swapChain;
+
+		DXGI_SWAP_CHAIN_DESC m_desc = {};
+
+		uint8 m_syncInterval = 1;
+
+		bool readDisplayModes(IDXGIAdapter* adapter);
+	};
+
+	namespace detail
+	{
+		// The mode of that size closest to 60 Hz, stretched scaling preferred; the first of equals wins.
+		[[nodiscard]] Optional<DXGI_MODE_DESC> ChooseDisplayMode(const Array<DXGI_MODE_DESC>& modes, const Size& size);
+	}
+}
