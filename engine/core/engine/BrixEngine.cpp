@@ -18,7 +18,6 @@
 #include "engine/core/stubs/IBrixFileMonitor.h"
 #include "engine/core/stubs/IBrixFont.h"
 #include "engine/core/stubs/IBrixFullScreenTriangle.h"
-#include "engine/core/stubs/IBrixGDIPlus.h"
 #include "engine/core/stubs/IBrixGUI.h"
 #include "engine/core/stubs/IBrixGraphics.h"
 #include "engine/core/stubs/IBrixIME.h"
@@ -53,6 +52,7 @@
 #include "engine/core/stubs/IShadowRenderer.h"
 #include "engine/core/system/CSystem.h"
 #include "engine/core/window/CWindow.h"
+#include "engine/data/gdiplus/CGDIPlus.h"
 
 namespace brx
 {
