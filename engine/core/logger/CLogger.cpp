@@ -5,6 +5,9 @@
 #include "engine/core/config/IBrixConfig.h"
 #include "engine/core/logger/LogHtml.h"
 #include "engine/data/filesystem/FileSystem.h"
+#include "engine/data/hash/Base64.h"
+#include "engine/data/image/Image.h"
+#include "engine/data/image/png/PNG.h"
 #include "engine/data/text/TextReader.h"
 
 namespace brx
@@ -67,15 +70,47 @@ namespace brx
 		return true;
 	}
 
-	void CLogger::writeImage(const LogLevel level, const Image&, const String& text)
+	void CLogger::writeImage(const LogLevel level, const Image& image, const String& text)
 	{
 		if (!m_ready || !m_writer.isOpened() || !passes(level))
 		{
 			return;
 		}
-		// Images cannot be encoded until the image type and its encoders exist; the caption still goes out.
-		EchoToDebugger(level, text);
-		append(detail::LogTextEntry(level, text + L" (image not embedded: no image encoder)"));
+		EchoToDebugger(level, text + ((m_asciiArt && !image.isEmpty()) ? asciiArt(image) : String()));
+		if (image.isEmpty())
+		{
+			return;
+		}
+		// Encoding runs outside the mutex; only the finished paragraph is written under it.
+		const int32 maxSize = m_maxImageSize;
+		const int32 quality = m_imageQuality;
+		const bool fit = (maxSize < image.width()) || (maxSize < image.height());
+		const Image fitted = fit ? image.fitted(maxSize, maxSize, true, Interpolation::Auto) : Image();
+		const Image& embedded = fit ? fitted : image;
+		const bool png = (quality == 100);
+		const ByteArray encoded = png ? embedded.encodePNG(pngIO::AllFilters) : embedded.encodeJPEG(quality);
+		append(detail::LogImageEntry(level, png ? L"png" : L"jpeg", Base64::Encode(encoded),
+			embedded.width(), embedded.height(), text));
+	}
+
+	String CLogger::asciiArt(const Image& image)
+	{
+		static constexpr wchar_t Shades[] = L"#$%&03V|/:\".^ ";
+		// Characters are about 2.17 times taller than wide.
+		constexpr double Aspect = 2.17;
+		const double s = std::min({ 1.0, 160.0 / image.width(), Aspect * 40.0 / image.height() });
+		const Image small = image.scaled(static_cast<int32>(image.width() * s), static_cast<int32>(image.height() * s / Aspect), Interpolation::Auto);
+		String art(L"\n");
+		for (int32 y = 0; y < small.height(); ++y)
+		{
+			for (int32 x = 0; x < small.width(); ++x)
+			{
+				const Color& c = small(x, y);
+				art.push_back(Shades[(299 * c.r + 587 * c.g + 115 * c.b) / 19000]);
+			}
+			art.push_back(L'\n');
+		}
+		return art;
 	}
 
 	void CLogger::write(const LogLevel level, const String& text)

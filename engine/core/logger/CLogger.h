@@ -35,6 +35,9 @@ namespace brx
 
 		[[nodiscard]] const wchar_t* getMessageText(uint32 messageId) override;
 
+		// A picture in characters for the debugger echo, at most 160 wide and 40 tall; empty image, "\n".
+		[[nodiscard]] static String asciiArt(const Image& image);
+
 	private:
 		// Sorted keys already used by the write-once operations.
 		Array<int32> m_onceKeys;

@@ -96,6 +96,17 @@ namespace brx
 			return entry;
 		}
 
+		String LogImageEntry(const LogLevel level, const wchar_t* kind, const String& data, const int32 width, const int32 height, const String& text)
+		{
+			String entry = LogParagraphOpening(level);
+			entry.append(L"<img src=\"data:image/").append(kind).append(L";base64,").append(data);
+			entry.append(L"\" width=\"").append(std::to_wstring(width));
+			entry.append(L"\" height=\"").append(std::to_wstring(height)).append(L"\">");
+			entry.append(text.xmlEscaped());
+			entry.append(L"</p>\n");
+			return entry;
+		}
+
 		String LogClosingBlock()
 		{
 			// The third-party code built into every program that uses the engine.

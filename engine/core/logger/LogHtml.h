@@ -18,6 +18,9 @@ namespace brx
 		// One paragraph of escaped text.
 		[[nodiscard]] String LogTextEntry(LogLevel level, const String& text);
 
+		// One paragraph holding an embedded image; kind is "png" or "jpeg", data its Base64 text.
+		[[nodiscard]] String LogImageEntry(LogLevel level, const wchar_t* kind, const String& data, int32 width, int32 height, const String& text);
+
 		// The licence notices and the end of the document.
 		[[nodiscard]] String LogClosingBlock();
 	}

@@ -2,6 +2,7 @@
 #include <windows.h>
 #include "engine/core/logger/Logger.h"
 #include "engine/core/splash/SplashImage.h"
+#include "engine/data/image/Image.h"
 #include "engine/data/filesystem/FileSystem.h"
 
 namespace brx
@@ -52,12 +53,12 @@ namespace brx
 				return m_hWnd != nullptr;
 			}
 
-			bool setImage(const SplashImage& image)
+			bool setImage(const Image& image)
 			{
 				BITMAPV5HEADER header = {};
 				header.bV5Size = sizeof(header);
-				header.bV5Width = image.width;
-				header.bV5Height = -image.height;
+				header.bV5Width = image.width();
+				header.bV5Height = -image.height();
 				header.bV5Planes = 1;
 				header.bV5BitCount = 32;
 				header.bV5Compression = BI_BITFIELDS;
@@ -73,7 +74,7 @@ namespace brx
 				{
 					return false;
 				}
-				PremultiplyToBGRA(image.rgba.data(), static_cast<uint8*>(bits), image.rgba.size() / 4);
+				PremultiplyToBGRA(image.dataAsUint8(), static_cast<uint8*>(bits), image.num_pixels());
 				m_memoryDC = ::CreateCompatibleDC(m_screenDC);
 				if (!m_memoryDC)
 				{
@@ -197,14 +198,14 @@ namespace brx
 			stop = true;
 			return;
 		}
-		detail::SplashImage image = detail::LoadSplashImage(ImagePath);
+		Image image(ImagePath);
 		if (image.isEmpty())
 		{
 			Logger::WriteLiteral(LogLevel::Fail, L"スプラッシュ画像のロードに失敗しました。");
 			return;
 		}
 
-		detail::SplashWindow window(image.width, image.height);
+		detail::SplashWindow window(image.width(), image.height());
 		if (!window.registerClass() || !window.create() || !window.setImage(image))
 		{
 			return;

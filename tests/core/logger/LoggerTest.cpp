@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -6,6 +7,7 @@
 #include "engine/core/logger/Logger.h"
 #include "engine/core/text/CharacterSet.h"
 #include "engine/data/filesystem/FileSystem.h"
+#include "engine/data/image/Image.h"
 #include "engine/data/resource/FileResource.h"
 #include "tests/core/logger/LogRun.h"
 
@@ -229,4 +231,45 @@ TEST(LoggerTest, ConcurrentWritesStayWhole)
 	}
 	EXPECT_EQ(paragraphs, static_cast<size_t>(Threads * Writes));
 	EXPECT_EQ(onces, 1u);
+}
+
+// Images go in as Base64 JPEG at the configured quality, or PNG at quality 100,
+// fitted into the configured square first; an empty image writes nothing.
+TEST(LoggerTest, ImagesAreEmbeddedFittedAndEncoded)
+{
+	LogRun run;
+	ASSERT_TRUE(run.loggerReady());
+	const Image wide(32, 16, Color(200, 100, 50));
+	run.logger().writeImage(LogLevel::Info, wide, L"full <size>");
+	ASSERT_TRUE(run.config().setInt(L"Logger.MaxImageSize", 8));
+	run.logger().writeImage(LogLevel::Info, wide, L"fitted");
+	ASSERT_TRUE(run.config().setInt(L"Logger.ImageQuality", 100));
+	run.logger().writeImage(LogLevel::Info, wide, L"as png");
+	run.logger().writeImage(LogLevel::Info, Image(), L"empty");
+	run.logger().writeImage(LogLevel::Debug, wide, L"filtered");
+
+	const std::string log = run.finish();
+	const std::string full = "<p class=\"info\"><img src=\"data:image/jpeg;base64,/9j/";
+	EXPECT_NE(log.find(full), std::string::npos);
+	EXPECT_NE(log.find("\" width=\"32\" height=\"16\">full &lt;size&gt;</p>\n"), std::string::npos);
+	EXPECT_NE(log.find("\" width=\"8\" height=\"4\">fitted</p>\n"), std::string::npos);
+	EXPECT_NE(log.find("<img src=\"data:image/png;base64,iVBORw0KGgo"), std::string::npos);
+	EXPECT_NE(log.find("\" width=\"8\" height=\"4\">as png</p>\n"), std::string::npos);
+	EXPECT_EQ(log.find("empty"), std::string::npos);
+	EXPECT_EQ(log.find("filtered"), std::string::npos);
+	EXPECT_EQ(log.find("not embedded"), std::string::npos);
+}
+
+TEST(LoggerTest, AsciiArtMapsBrightnessToCharacters)
+{
+	Image image(2, 1, Color(255, 255, 255));
+	image(0, 0) = Color(0, 0, 0);
+	EXPECT_EQ(CLogger::asciiArt(image), L"\n# \n");
+	// Wide pictures are cut down to 160 characters and rows squeezed by the character aspect.
+	const String wide = CLogger::asciiArt(Image(320, 100, Color(128, 128, 128)));
+	EXPECT_EQ(wide.find(L'\n', 1), 161u);
+	EXPECT_EQ(std::count(wide.begin(), wide.end(), L'\n'), 1 + 23);
+	const String tall = CLogger::asciiArt(Image(100, 434, Color(128, 128, 128)));
+	EXPECT_EQ(tall.find(L'\n', 1), 21u);
+	EXPECT_EQ(std::count(tall.begin(), tall.end(), L'\n'), 1 + 40);
 }

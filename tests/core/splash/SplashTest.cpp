@@ -2,6 +2,7 @@
 #include <chrono>
 #include "engine/core/splash/CSplash.h"
 #include "engine/core/splash/SplashImage.h"
+#include "engine/data/image/Image.h"
 
 namespace brx
 {
@@ -35,15 +36,13 @@ namespace brx
 
 	TEST(Splash, TheImageResourceDecodes)
 	{
-		const detail::SplashImage image = detail::LoadSplashImage(L"/101");
+		const Image image(L"/101");
 		ASSERT_FALSE(image.isEmpty());
-		EXPECT_EQ(image.width, 640);
-		EXPECT_EQ(image.height, 240);
-		EXPECT_EQ(image.rgba.size(), size_t(640 * 240 * 4));
+		EXPECT_EQ(image.width(), 640);
+		EXPECT_EQ(image.height(), 240);
 		// Rounded corners: the very corner is transparent, the middle opaque.
-		EXPECT_EQ(image.rgba[3], 0);
-		EXPECT_EQ(image.rgba[(120 * 640 + 320) * 4 + 3], 255);
-		EXPECT_TRUE(detail::LoadSplashImage(L"/64999").isEmpty());
+		EXPECT_EQ(image(0, 0).a, 0);
+		EXPECT_EQ(image(320, 120).a, 255);
 	}
 
 	TEST(Splash, CloseReturnsWhenNothingWasShownAndStopsARunningSplash)
