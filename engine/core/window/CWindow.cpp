@@ -7,6 +7,7 @@
 #include "engine/core/window/Window.h"
 #include "engine/core/window/WindowProc.h"
 #include "engine/data/filesystem/FileSystem.h"
+#include "engine/data/image/Image.h"
 
 namespace brx
 {
@@ -271,10 +272,78 @@ namespace brx
 		::SetWindowTextW(m_hWnd, m_title.c_str());
 	}
 
-	bool CWindow::setIcon(const Image&)
+	bool CWindow::setIcon(const Image& image)
 	{
-		// Icons are made from images once the image type exists; until then nothing changes.
-		return false;
+		if (image.isEmpty())
+		{
+			return false;
+		}
+
+		constexpr int32 iconSize = 32;
+		Image scaled;
+		image.scaleTo(scaled, iconSize, iconSize, Interpolation::Auto);
+
+		BITMAPV5HEADER header = {};
+		header.bV5Size = sizeof(header);
+		header.bV5Width = iconSize;
+		header.bV5Height = -iconSize; // top-down
+		header.bV5Planes = 1;
+		header.bV5BitCount = 32;
+		header.bV5Compression = BI_BITFIELDS;
+		header.bV5RedMask = 0x00FF0000;
+		header.bV5GreenMask = 0x0000FF00;
+		header.bV5BlueMask = 0x000000FF;
+		header.bV5AlphaMask = 0xFF000000;
+
+		void* bits = nullptr;
+		const HDC hdc = ::GetDC(m_hWnd);
+		const HBITMAP colour = ::CreateDIBSection(hdc, reinterpret_cast<const BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
+		::ReleaseDC(m_hWnd, hdc);
+		if (!colour)
+		{
+			return false;
+		}
+
+		// Icons take premultiplied BGRA.
+		uint8* out = static_cast<uint8*>(bits);
+		for (int32 y = 0; y < iconSize; ++y)
+		{
+			for (int32 x = 0; x < iconSize; ++x, out += 4)
+			{
+				const Color& c = scaled(x, y);
+				const double factor = c.a / 255.0;
+				out[0] = static_cast<uint8>(c.b * factor);
+				out[1] = static_cast<uint8>(c.g * factor);
+				out[2] = static_cast<uint8>(c.r * factor);
+				out[3] = c.a;
+			}
+		}
+
+		const HBITMAP mask = ::CreateBitmap(iconSize, iconSize, 1, 1, nullptr);
+		if (m_hIcon)
+		{
+			::DestroyIcon(m_hIcon);
+			m_hIcon = nullptr;
+		}
+		ICONINFO info = {};
+		info.fIcon = TRUE;
+		info.hbmMask = mask;
+		info.hbmColor = colour;
+		const HICON icon = mask ? ::CreateIconIndirect(&info) : nullptr;
+		if (mask)
+		{
+			::DeleteObject(mask);
+		}
+		::DeleteObject(colour);
+
+		if (!icon)
+		{
+			Logger::WriteLiteral(LogLevel::Error, L"アイコンの作成に失敗しました。");
+			return false;
+		}
+		m_hIcon = icon;
+		::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+		return true;
 	}
 
 	void CWindow::setPos(const Point& pos)

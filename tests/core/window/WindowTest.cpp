@@ -5,6 +5,7 @@
 #include "engine/core/system/WindowEvent.h"
 #include "engine/core/window/CWindow.h"
 #include "engine/core/window/Window.h"
+#include "engine/data/image/Image.h"
 #include "tests/core/engine/EngineFixture.h"
 
 namespace brx
@@ -149,6 +150,43 @@ namespace brx
 		::SendMessageW(m_hWnd, WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&drag));
 		EXPECT_EQ(drag.right, 120);
 		EXPECT_EQ(drag.bottom, 180);
+	}
+
+	TEST_F(StartedWindow, IconIsMadeFromAnImageWithPremultipliedColour)
+	{
+		IBrixWindow* const window = BrixEngine::GetWindow();
+		EXPECT_FALSE(window->setIcon(Image()));
+		EXPECT_EQ(::SendMessageW(m_hWnd, WM_GETICON, ICON_SMALL, 0), 0);
+
+		// A flat colour survives any scaling, so every icon pixel is known.
+		ASSERT_TRUE(window->setIcon(Image(64, 48, Color(200, 100, 50, 128))));
+		const HICON icon = reinterpret_cast<HICON>(::SendMessageW(m_hWnd, WM_GETICON, ICON_SMALL, 0));
+		ASSERT_NE(icon, nullptr);
+
+		ICONINFO info = {};
+		ASSERT_TRUE(::GetIconInfo(icon, &info));
+		BITMAPINFO bmi = {};
+		bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+		bmi.bmiHeader.biWidth = 32;
+		bmi.bmiHeader.biHeight = -32;
+		bmi.bmiHeader.biPlanes = 1;
+		bmi.bmiHeader.biBitCount = 32;
+		bmi.bmiHeader.biCompression = BI_RGB;
+		uint8 pixels[32 * 32 * 4] = {};
+		const HDC hdc = ::GetDC(nullptr);
+		EXPECT_EQ(::GetDIBits(hdc, info.hbmColor, 0, 32, pixels, &bmi, DIB_RGB_COLORS), 32);
+		::ReleaseDC(nullptr, hdc);
+		::DeleteObject(info.hbmColor);
+		::DeleteObject(info.hbmMask);
+		const uint8* centre = pixels + (16 * 32 + 16) * 4;
+		EXPECT_EQ(centre[0], static_cast<uint8>(50 * (128 / 255.0)));
+		EXPECT_EQ(centre[1], static_cast<uint8>(100 * (128 / 255.0)));
+		EXPECT_EQ(centre[2], static_cast<uint8>(200 * (128 / 255.0)));
+		EXPECT_EQ(centre[3], 128);
+
+		// A second icon replaces the first.
+		EXPECT_TRUE(window->setIcon(Image(16, 16, Color(0, 0, 0, 255))));
+		EXPECT_NE(reinterpret_cast<HICON>(::SendMessageW(m_hWnd, WM_GETICON, ICON_SMALL, 0)), nullptr);
 	}
 
 	TEST(WindowPlacement, TaskbarEdgeFromItsRectangle)
