@@ -2,10 +2,10 @@
 // Run by hand: wine brx_format_geometry_bench.exe [iterations]
 #include <cstdio>
 #include <cstdlib>
+#include "bench/Measure.h"
 #include "engine/core/color/Color.h"
 #include "engine/core/format/Format.h"
 #include "engine/core/geometry/Geometry2D.h"
-#include "engine/core/time/Time.h"
 
 namespace
 {
@@ -16,23 +16,9 @@ namespace
 	{
 		g_sink = g_sink + value;
 	}
-
-	template <class Body>
-	void Measure(const char* name, const brx::uint64 iterations, Body body)
-	{
-		for (brx::uint64 i = 0; i < iterations / 10; ++i)
-		{
-			body(i);
-		}
-		const brx::uint64 begin = brx::Time::GetNanosec();
-		for (brx::uint64 i = 0; i < iterations; ++i)
-		{
-			body(i);
-		}
-		const brx::uint64 elapsed = brx::Time::GetNanosec() - begin;
-		std::printf("%-36s %9.1f ns/call\n", name, static_cast<double>(elapsed) / static_cast<double>(iterations));
-	}
 }
+
+using bench::Measure;
 
 int main(int argc, char** argv)
 {

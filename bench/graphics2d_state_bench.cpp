@@ -4,30 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <windows.h>
+#include "bench/Measure.h"
 #include "engine/core/engine/BrixEngine.h"
 #include "engine/core/system/IBrixSystem.h"
-#include "engine/core/time/Time.h"
 #include "engine/graphics2d/d3d11/IBrixGraphics.h"
 #include "engine/graphics2d/renderstate/D3D11RenderStates.h"
 
-namespace
-{
-	template <class Body>
-	void Measure(const char* name, const brx::uint64 iterations, Body body)
-	{
-		for (brx::uint64 i = 0; i < iterations / 10; ++i)
-		{
-			body(i);
-		}
-		const brx::uint64 begin = brx::Time::GetNanosec();
-		for (brx::uint64 i = 0; i < iterations; ++i)
-		{
-			body(i);
-		}
-		const brx::uint64 elapsed = brx::Time::GetNanosec() - begin;
-		std::printf("%-40s %9.1f ns/call\n", name, static_cast<double>(elapsed) / static_cast<double>(iterations));
-	}
-}
+using bench::Measure;
 
 int main(int argc, char** argv)
 {
