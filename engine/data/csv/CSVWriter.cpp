@@ -9,11 +9,30 @@ namespace brx
 
 	CSVWriter::~CSVWriter()
 	{
-		if (m_writer.isOpened() && !m_atLineStart)
+		close();
+	}
+
+	bool CSVWriter::close()
+	{
+		if (!m_writer.isOpened())
 		{
-			m_writer.write(L"\r\n");
+			return false;
 		}
-		m_writer.close();
+		if (!m_atLineStart)
+		{
+			newLine();
+		}
+		const bool closed = m_writer.close();
+		return closed && !m_failed;
+	}
+
+	void CSVWriter::put(const String& text)
+	{
+		// The text writer answers 0 when its bytes could not reach the file.
+		if (m_writer.write(text) == 0)
+		{
+			m_failed = true;
+		}
 	}
 
 	bool CSVWriter::isOpened() const
@@ -33,7 +52,7 @@ namespace brx
 		field.append(detail::EscapeCSVField(text));
 		field.push_back(L'"');
 
-		m_writer.write(field);
+		put(field);
 		m_atLineStart = false;
 	}
 
@@ -54,7 +73,7 @@ namespace brx
 
 	void CSVWriter::newLine()
 	{
-		m_writer.write(L"\r\n");
+		put(String(L"\r\n"));
 		m_atLineStart = true;
 	}
 }

@@ -33,9 +33,17 @@ namespace brx
 
 		void newLine();
 
+		// Finishes an unfinished row and closes the file. True only when the file
+		// was open and every byte written reached it.
+		bool close();
+
 	private:
 		TextWriter m_writer;
 
 		bool m_atLineStart = true;
+
+		bool m_failed = false;
+
+		void put(const String& text);
 	};
 }

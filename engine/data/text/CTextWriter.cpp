@@ -53,17 +53,18 @@ namespace brx
 		return true;
 	}
 
-	void TextWriter::CTextWriter::close()
+	bool TextWriter::CTextWriter::close()
 	{
 		if (!m_opened)
 		{
-			return;
+			return true;
 		}
 
-		m_writer.close();
+		const bool flushed = m_writer.close();
 		m_opened = false;
 		m_path.clear();
 		m_fullPath.reset();
+		return flushed;
 	}
 
 	String TextWriter::CTextWriter::path()

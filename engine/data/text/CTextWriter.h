@@ -18,7 +18,7 @@ namespace brx
 
 		bool open(const String& path, OpenMode mode, TextEncoding encoding, bool writeBOM);
 
-		void close();
+		bool close();
 
 		[[nodiscard]] bool isOpened() const noexcept { return m_opened; }
 

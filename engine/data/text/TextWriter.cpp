@@ -22,9 +22,9 @@ namespace brx
 		return pImpl->open(path, mode, encoding, writeBOM);
 	}
 
-	void TextWriter::close()
+	bool TextWriter::close()
 	{
-		pImpl->close();
+		return pImpl->close();
 	}
 
 	bool TextWriter::isOpened() const

@@ -21,7 +21,8 @@ namespace brx
 
 		bool open(const String& path, OpenMode mode, TextEncoding encoding, bool writeBOM);
 
-		void close();
+		// False when the last buffered bytes did not reach the file.
+		bool close();
 
 		[[nodiscard]] bool isOpened() const;
 
