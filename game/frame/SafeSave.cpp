@@ -4,9 +4,10 @@
 
 namespace
 {
+	// Never a folder that happens to carry the name.
 	void RemoveIfPresent(const brx::String& path)
 	{
-		if (brx::FileSystem::Exists(path))
+		if (brx::FileSystem::Exists(path) && !brx::FileSystem::IsDirectory(path))
 		{
 			brx::FileSystem::Remove(path);
 		}

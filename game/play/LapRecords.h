@@ -14,6 +14,8 @@ struct RecordEntry
 
 	// The style the race was run with.
 	EnumStyle style = EnumStyle::Archetype;
+
+	[[nodiscard]] bool operator==(const RecordEntry&) const = default;
 };
 
 // The current stage's five best times and five best guide counts, kept in the stage

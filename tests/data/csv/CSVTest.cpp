@@ -254,4 +254,22 @@ namespace
 		}
 		EXPECT_EQ(test::ReadFileBytes(path), "\xEF\xBB\xBF\"a b\",\"\xE6\x97\xA5\xE6\x9C\xAC\",\"-5\"\r\n");
 	}
+
+	// Closing finishes the row and answers whether every byte reached the file.
+	TEST(CSVWriter, CloseReportsWhetherTheFileTookEverything)
+	{
+		const test::TempFolder folder;
+		CSVWriter good(folder / L"good.csv");
+		good.write(L"a");
+		EXPECT_TRUE(good.close());
+		EXPECT_EQ(test::ReadFileBytes(folder / L"good.csv"), "\xEF\xBB\xBF\"a\"\r\n");
+
+		CSVWriter full(L"Z:/dev/full");
+		ASSERT_TRUE(full.isOpened());
+		full.write(L"cell");
+		EXPECT_FALSE(full.close());
+
+		CSVWriter unopened(folder.path());
+		EXPECT_FALSE(unopened.close());
+	}
 }
