@@ -70,6 +70,12 @@ namespace brx
 			{
 				ogg_stream_packetin(&stream, &p);
 			}
+			// Audio starts on a page of its own, or a seeking reader finds no audio.
+			ogg_page page;
+			while (ogg_stream_flush(&stream, &page))
+			{
+				detail::WriteOggPage(page, out);
+			}
 			float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(samples.size()));
 			std::copy(samples.begin(), samples.end(), buffer[0]);
 			vorbis_analysis_wrote(&dsp, static_cast<int>(samples.size()));
@@ -84,7 +90,6 @@ namespace brx
 					ogg_stream_packetin(&stream, &packet);
 				}
 			}
-			ogg_page page;
 			while (ogg_stream_flush(&stream, &page))
 			{
 				detail::WriteOggPage(page, out);
