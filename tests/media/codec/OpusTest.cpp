@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 #include <ogg/ogg.h>
+#include "engine/data/binary/BinaryReader.h"
 #include "engine/data/memory/MemoryWriter.h"
 #include "engine/media/codec/OpusCodec.h"
 #include "engine/media/fft/CFFT.h"
 #include "tests/media/support/SoundTouchStandIn.h"
+#include "tests/support/TempFolder.h"
 
 namespace brx
 {
@@ -162,6 +164,23 @@ namespace brx
 			test::LimitedWriter limited(limit);
 			EXPECT_FALSE(detail::EncodeOpus(wave, limited, 96)) << limit;
 		}
+	}
+
+	// The file kind comes from the extension; the codecs' own readers get the files back.
+	TEST_F(Opus, SaveWritesVorbisAndOpusFiles)
+	{
+		test::TempFolder folder;
+		const Wave wave = test::StereoTone(24000, 48000);
+		for (const wchar_t* name : { L"tone.ogg", L"tone.opus" })
+		{
+			ASSERT_TRUE(wave.save(folder / name));
+			BinaryReader reader(folder / name);
+			EXPECT_EQ(detail::DetectAudioFormat(reader, String()), detail::AudioFormatFromExtension(name));
+			const Wave back(reader, AudioFormat::Unspecified);
+			EXPECT_EQ(back.size(), wave.size());
+		}
+		// Media Foundation formats are not written here.
+		EXPECT_FALSE(wave.save(folder / L"tone.mp3"));
 	}
 
 	TEST(OpusWithoutStretching, WritesOnlyTheTailAsTheEnd)
