@@ -14,7 +14,6 @@
 #include "engine/core/stubs/IBrixDialog.h"
 #include "engine/core/stubs/IBrixDragdrop.h"
 #include "engine/core/stubs/IBrixEffect.h"
-#include "engine/core/stubs/IBrixFFT.h"
 #include "engine/core/stubs/IBrixFileMonitor.h"
 #include "engine/core/stubs/IBrixFont.h"
 #include "engine/core/stubs/IBrixGUI.h"
@@ -24,7 +23,6 @@
 #include "engine/core/stubs/IBrixKinectV1.h"
 #include "engine/core/stubs/IBrixKinectV2.h"
 #include "engine/core/stubs/IBrixMF.h"
-#include "engine/core/stubs/IBrixMP3.h"
 #include "engine/core/stubs/IBrixMediaPlayer.h"
 #include "engine/core/stubs/IBrixMesh.h"
 #include "engine/core/stubs/IBrixMessageBox.h"
@@ -38,7 +36,6 @@
 #include "engine/core/stubs/IBrixQR.h"
 #include "engine/core/stubs/IBrixRenderer2D.h"
 #include "engine/core/stubs/IBrixSound.h"
-#include "engine/core/stubs/IBrixSoundTouch.h"
 #include "engine/core/stubs/IBrixSpeech.h"
 #include "engine/core/stubs/IBrixTexture.h"
 #include "engine/core/stubs/IBrixTobiiEyeX.h"
@@ -53,6 +50,9 @@
 #include "engine/graphics2d/fullscreentriangle/CFullScreenTriangle.h"
 #include "engine/graphics2d/inputlayout/CD3D11InputLayout.h"
 #include "engine/graphics2d/shader/CD3D11Shader.h"
+#include "engine/media/fft/CFFT.h"
+#include "engine/media/mp3/CMP3.h"
+#include "engine/media/soundtouch/CSoundTouch.h"
 
 namespace brx
 {

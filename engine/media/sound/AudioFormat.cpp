@@ -3,8 +3,12 @@
 #include <cstring>
 #include <string_view>
 #include "engine/core/text/String.h"
+#include "engine/data/binary/BinaryWriter.h"
 #include "engine/data/filesystem/FileSystem.h"
 #include "engine/data/io/IReader.h"
+#include "engine/media/codec/OggVorbisCodec.h"
+#include "engine/media/codec/OpusCodec.h"
+#include "engine/media/mp3/IBrixMP3.h"
 #include "engine/media/sound/WAVECodec.h"
 #include "engine/media/sound/Wave.h"
 
@@ -67,7 +71,7 @@ namespace brx
 			{
 				return AudioFormat::AAC;
 			}
-			if (header == ASFHeaderGUID)
+			if (IsEqualBytes16(header.data(), ASFHeaderGUID.data()))
 			{
 				return AudioFormat::WMA;
 			}
@@ -80,6 +84,36 @@ namespace brx
 			if (extension == L"m4a")
 			{
 				return AudioFormat::AAC;
+			}
+			return AudioFormat::Unspecified;
+		}
+
+		AudioFormat AudioFormatFromExtension(const String& path)
+		{
+			const String extension = FileSystem::Extension(path);
+			if (extension == L"wav")
+			{
+				return AudioFormat::WAVE;
+			}
+			if (extension == L"opus")
+			{
+				return AudioFormat::Opus;
+			}
+			if (extension == L"ogg")
+			{
+				return AudioFormat::OggVorbis;
+			}
+			if (extension == L"mp3")
+			{
+				return AudioFormat::MP3;
+			}
+			if (extension == L"m4a")
+			{
+				return AudioFormat::AAC;
+			}
+			if (extension == L"wma")
+			{
+				return AudioFormat::WMA;
 			}
 			return AudioFormat::Unspecified;
 		}
@@ -98,10 +132,58 @@ namespace brx
 			{
 			case AudioFormat::WAVE:
 				return DecodeWAVE(reader);
+			case AudioFormat::OggVorbis:
+				return DecodeOggVorbis(reader);
+			case AudioFormat::Opus:
+				return DecodeOpus(reader);
+			case AudioFormat::MP3:
+				if (IBrixMP3* mp3 = CurrentMP3(); mp3 && mp3->isAvailable())
+				{
+					return mp3->decode(reader);
+				}
+				// Media Foundation is the other road for MP3, AAC and WMA; without it they do not decode.
+				return {};
 			default:
-				// The other codecs are not built yet: their streams count as undecodable.
 				return {};
 			}
+		}
+
+		bool EncodeAudio(const Wave& wave, const AudioFormat format, const String& path)
+		{
+			if (wave.isEmpty() || path.isEmpty())
+			{
+				return false;
+			}
+			if (format != AudioFormat::WAVE && format != AudioFormat::OggVorbis && format != AudioFormat::Opus)
+			{
+				// MP3, AAC and WMA are written by Media Foundation only.
+				return false;
+			}
+			BinaryWriter writer;
+			if (!writer.open(path, OpenMode::Trunc))
+			{
+				return false;
+			}
+			bool encoded = false;
+			switch (format)
+			{
+			case AudioFormat::WAVE:
+				encoded = EncodeWAVE(wave, writer, WAVEFormat::Stereo16S);
+				break;
+			case AudioFormat::OggVorbis:
+				encoded = EncodeOggVorbis(wave, writer, 60, std::nullopt);
+				break;
+			default:
+				encoded = EncodeOpus(wave, writer, 96);
+				break;
+			}
+			// Bytes still buffered can fail to reach the disk; that is a failed save too.
+			return writer.close() && encoded;
+		}
+
+		bool IsEqualBytes16(const void* a, const void* b) noexcept
+		{
+			return std::memcmp(a, b, 16) == 0;
 		}
 	}
 }

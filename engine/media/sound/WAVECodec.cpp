@@ -1,12 +1,15 @@
 #include "engine/media/sound/WAVECodec.h"
-#include <new>
-#include <stdexcept>
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 #include "engine/core/logger/Logger.h"
+#include "engine/data/image/CodecIO.h"
 #include "engine/data/io/IReader.h"
+#include "engine/data/io/IWriter.h"
 #include "engine/media/sound/Wave.h"
 
 namespace brx
@@ -37,13 +40,21 @@ namespace brx
 
 		static_assert(sizeof(ChunkHeader) == 8 && sizeof(FormatRecord) == 16);
 
+		constexpr uint16 FormatPCM = 1;
+
 		constexpr uint16 FormatIEEEFloat = 3;
+
+		constexpr uint16 FormatALaw = 6;
+
+		constexpr uint16 FormatMuLaw = 7;
 
 		// Frames converted per read for layouts that cannot go straight into the Wave.
 		constexpr size_t FramesPerBatch = 16384;
 
 		enum class SampleLayout
 		{
+			ALaw8,
+			MuLaw8,
 			Unsigned8,
 			Signed16,
 			Signed24,
@@ -66,7 +77,7 @@ namespace brx
 			return std::nullopt;
 		}
 
-		// The format id only tells float from integer at 32 bits.
+		// The format id tells float from integer at 32 bits, and companded from linear at 8 bits.
 		[[nodiscard]] std::optional<SampleLayout> ChooseLayout(const FormatRecord& format)
 		{
 			if (format.channels != 1 && format.channels != 2)
@@ -76,7 +87,11 @@ namespace brx
 			switch (format.bitsPerSample)
 			{
 			case 8:
-				return SampleLayout::Unsigned8;
+				if (format.formatId == FormatALaw)
+				{
+					return SampleLayout::ALaw8;
+				}
+				return format.formatId == FormatMuLaw ? SampleLayout::MuLaw8 : SampleLayout::Unsigned8;
 			case 16:
 				return SampleLayout::Signed16;
 			case 24:
@@ -92,10 +107,31 @@ namespace brx
 			}
 		}
 
+		// G.711 expansions to linear 16-bit.
+		[[nodiscard]] int16 FromALaw(uint8 code)
+		{
+			code ^= 0x55;
+			const int32 segment = (code & 0x70) >> 4;
+			int32 value = (code & 0x0F) << 4;
+			value = (segment == 0) ? value + 8 : (value + 0x108) << (segment - 1);
+			return static_cast<int16>((code & 0x80) ? value : -value);
+		}
+
+		[[nodiscard]] int16 FromMuLaw(uint8 code)
+		{
+			code = static_cast<uint8>(~code);
+			const int32 value = ((((code & 0x0F) << 3) + 0x84) << ((code & 0x70) >> 4)) - 0x84;
+			return static_cast<int16>((code & 0x80) ? -value : value);
+		}
+
 		[[nodiscard]] int16 ToSample(const uint8* p, const SampleLayout layout)
 		{
 			switch (layout)
 			{
+			case SampleLayout::ALaw8:
+				return FromALaw(p[0]);
+			case SampleLayout::MuLaw8:
+				return FromMuLaw(p[0]);
 			case SampleLayout::Unsigned8:
 				return static_cast<int16>((p[0] - 128) * 256);
 			case SampleLayout::Signed16:
@@ -196,13 +232,15 @@ namespace brx
 			}
 
 			const uint32 bytesPerSample = format.bitsPerSample / 8u;
-			const uint32 frames = *dataSize / (format.channels * bytesPerSample);
-			// The declared size is taken on trust (a short chunk is padded with silence), so a
-			// forged header can ask for more memory than there is: that is a failed decode.
+			// The declared size is not trusted: a chunk cut short, or a header claiming
+			// gigabytes, gives only the frames whose bytes are there.
+			const int64 present = std::max<int64>(0, reader.size() - reader.getPos());
+			const uint64 usable = std::min<uint64>(*dataSize, static_cast<uint64>(present));
+			const uint64 frames = usable / (format.channels * bytesPerSample);
 			Wave wave;
 			try
 			{
-				wave = Wave(frames, format.samplesPerSec);
+				wave = Wave(static_cast<size_t>(frames), format.samplesPerSec);
 			}
 			catch (const std::bad_alloc&)
 			{
@@ -222,6 +260,63 @@ namespace brx
 				ReadConverted(reader, wave, *layout, format.channels, bytesPerSample);
 			}
 			return wave;
+		}
+
+		bool EncodeWAVE(const Wave& wave, IWriter& writer, const WAVEFormat format)
+		{
+			if (wave.isEmpty() || !writer.isOpened())
+			{
+				return false;
+			}
+			const uint32 bytes = (format == WAVEFormat::Stereo8U) ? 1 : (format == WAVEFormat::Stereo16S) ? 2 : 4;
+			const uint64 dataSize = uint64(wave.size()) * 2 * bytes;
+			if (dataSize + 36 > std::numeric_limits<uint32>::max())
+			{
+				// The RIFF sizes would wrap and the file would read back as a different sound.
+				return false;
+			}
+
+			const uint32 rate = wave.samplingRate();
+			const FormatRecord record{ format == WAVEFormat::Stereo32F ? FormatIEEEFloat : FormatPCM, 2, rate, rate * bytes * 2,
+				static_cast<uint16>(bytes * 2), static_cast<uint16>(bytes * 8) };
+			const ChunkHeader formatHeader{ { 'f', 'm', 't', ' ' }, sizeof(FormatRecord) };
+			const ChunkHeader dataHeader{ { 'd', 'a', 't', 'a' }, static_cast<uint32>(dataSize) };
+			const uint32 riffSize = static_cast<uint32>(dataSize + 36);
+			if (!WriteAll(writer, "RIFF", 4) || !writer.write(riffSize) || !WriteAll(writer, "WAVE", 4) || !writer.write(formatHeader)
+				|| !writer.write(record) || !writer.write(dataHeader))
+			{
+				return false;
+			}
+
+			if (format == WAVEFormat::Stereo16S)
+			{
+				return WriteAll(writer, wave.data(), wave.size() * sizeof(WaveSample));
+			}
+			std::vector<uint8> batch(std::min(wave.size(), FramesPerBatch) * 2 * bytes);
+			for (size_t done = 0; done < wave.size();)
+			{
+				const size_t count = std::min(wave.size() - done, FramesPerBatch);
+				for (size_t i = 0; i < count; ++i)
+				{
+					const WaveSample& sample = wave[done + i];
+					if (format == WAVEFormat::Stereo8U)
+					{
+						batch[i * 2] = static_cast<uint8>((sample.left + 32768) >> 8);
+						batch[i * 2 + 1] = static_cast<uint8>((sample.right + 32768) >> 8);
+					}
+					else
+					{
+						const float pair[2] = { sample.left * (1.0f / 32768.0f), sample.right * (1.0f / 32768.0f) };
+						std::memcpy(batch.data() + i * 8, pair, sizeof(pair));
+					}
+				}
+				if (!WriteAll(writer, batch.data(), count * 2 * bytes))
+				{
+					return false;
+				}
+				done += count;
+			}
+			return true;
 		}
 	}
 }

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+#include "engine/data/binary/BinaryReader.h"
+#include "engine/data/filesystem/FileSystem.h"
 #include "engine/data/memory/ByteArray.h"
 #include "engine/media/sound/AudioFormat.h"
 #include "engine/media/sound/Wave.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RiffBytes.h"
+#include "tests/support/TempFolder.h"
 
 namespace brx
 {
@@ -81,11 +86,18 @@ namespace brx
 				{ "ExtensibleSigned16", RiffBytes().format(0xFFFE, 2, 44100, 16, 24).chunk("data", Samples16({ 3, 4 })).bytes(), 44100,
 					{ { 3, 4 } } },
 				{ "RateClampedToMinimum", RiffBytes().format(1, 1, 2000, 16).chunk("data", Samples16({ 9 })).bytes(), 4000, { { 9, 9 } } },
-				// A data chunk that claims more than the file holds keeps its declared length, padded with silence.
-				{ "TruncatedStereo16", RiffBytes().format(1, 2, 44100, 16).chunk("data", Samples16({ 5, 6 }), 12).bytes(), 44100,
-					{ { 5, 6 }, { 0, 0 }, { 0, 0 } } },
+				// A data chunk that claims more than the file holds gives only the frames present.
+				{ "TruncatedStereo16", RiffBytes().format(1, 2, 44100, 16).chunk("data", Samples16({ 5, 6, 7 }), 12).bytes(), 44100,
+					{ { 5, 6 } } },
 				{ "TruncatedMono8", RiffBytes().format(1, 1, 44100, 8).chunk("data", { 255, 0 }, 4).bytes(), 44100,
-					{ { 32512, 32512 }, { -32768, -32768 }, { 0, 0 }, { 0, 0 } } },
+					{ { 32512, 32512 }, { -32768, -32768 } } },
+				{ "TruncatedSigned24", RiffBytes().format(1, 1, 44100, 24).chunk("data", { 0, 0, 0x80, 0, 1 }, 30).bytes(), 44100,
+					{ { -32768, -32768 } } },
+				// G.711: companded codes, not linear bytes.
+				{ "ALawMono", RiffBytes().format(6, 1, 8000, 8).chunk("data", { 0xD5, 0x55, 0xAA, 0x2A }).bytes(), 8000,
+					{ { 8, 8 }, { -8, -8 }, { 32256, 32256 }, { -32256, -32256 } } },
+				{ "MuLawStereo", RiffBytes().format(7, 2, 8000, 8).chunk("data", { 0xFF, 0x7F, 0x80, 0x00 }).bytes(), 8000,
+					{ { 0, 0 }, { 32124, -32124 } } },
 				// A partial frame at the end is dropped.
 				{ "PartialFrameIgnored", RiffBytes().format(1, 2, 44100, 16).chunk("data", Samples16({ 1, 2, 3 })).bytes(), 44100,
 					{ { 1, 2 } } },
@@ -179,6 +191,19 @@ namespace brx
 	INSTANTIATE_TEST_SUITE_P(Wave, WaveMalformed, testing::ValuesIn(MalformedCases()),
 		[](const testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
 
+	// A header may claim far more than the file holds; the bytes present decide the size, so a
+	// small forged file neither allocates gigabytes nor passes as a long silent sound.
+	TEST(Wave, DeclaredDataSizeIsNotTrusted)
+	{
+		for (const uint32 declared : { 0x40000000u, 0x7FFFFFFFu, 0xFFFFFFFFu })
+		{
+			const std::vector<uint8> file = RiffBytes().format(1, 2, 44100, 16).chunk("data", Samples16({ 1, 2, 3, 4, 5 }), declared).bytes();
+			ByteArray reader = Reader(file);
+			const Wave wave(reader, AudioFormat::Unspecified);
+			EXPECT_EQ(FramesOf(wave), (Frames{ { 1, 2 }, { 3, 4 } })) << declared;
+		}
+	}
+
 	TEST(Wave, UnopenedReaderGivesTheEmptyWave)
 	{
 		ByteArray unopened;
@@ -262,4 +287,73 @@ namespace brx
 
 	INSTANTIATE_TEST_SUITE_P(Wave, AudioFormatDetection, testing::ValuesIn(DetectCases()),
 		[](const testing::TestParamInfo<DetectCase>& info) { return info.param.name; });
+
+	TEST(Wave, ToneTruncatesTowardZeroOnBothSides)
+	{
+		// 0.5 s at 44100 Hz is the null sound's length; the count uses the rate before clamping.
+		const Wave tone(0.5, [](const double t) { return 0.5 * std::sin(2 * 3.14159265358979323846 * 440 * t); }, 44100);
+		EXPECT_EQ(tone.size(), 22050u);
+		EXPECT_EQ(tone[0].left, 0);
+		const int16 expected = static_cast<int16>(static_cast<int32>(0.5 * std::sin(2 * 3.14159265358979323846 * 440 * (10.0 / 44100)) * 32767.0));
+		EXPECT_EQ(tone[10].left, expected);
+		EXPECT_EQ(tone[10].right, expected);
+		const Wave low(1.0, [](double) { return -0.99999; }, 2000);
+		EXPECT_EQ(low.size(), 2000u);
+		EXPECT_EQ(low.samplingRate(), 4000u);
+		EXPECT_EQ(low[1999].left, -32766);
+		EXPECT_THROW(Wave(0.1, std::function<double(double)>(), 8000), std::bad_function_call);
+	}
+
+	TEST(Wave, ClearResizeAndMonoFloat)
+	{
+		Wave wave(2, 48000);
+		wave.resize(4, WaveSample{ 32767, 32767 });
+		wave[0] = { -32768, -32768 };
+		wave[1] = { 100, -100 };
+		wave.convertToMonoFloat();
+		const auto asFloat = [&](const size_t i) {
+			float f;
+			std::memcpy(&f, &wave[i], sizeof(f));
+			return f;
+		};
+		EXPECT_EQ(asFloat(0), -1.0f);
+		EXPECT_EQ(asFloat(1), 0.0f);
+		EXPECT_EQ(asFloat(3), 65534.0f / 65536.0f);
+		wave.clear();
+		EXPECT_TRUE(wave.isEmpty());
+		EXPECT_EQ(wave.samplingRate(), 44100u);
+	}
+
+	TEST(Wave, ExtensionDecidesTheFileKind)
+	{
+		const std::vector<std::pair<const wchar_t*, AudioFormat>> cases = {
+			{ L"a.wav", AudioFormat::WAVE }, { L"dir.x/B.WAV", AudioFormat::WAVE }, { L"a.ogg", AudioFormat::OggVorbis },
+			{ L"a.opus", AudioFormat::Opus }, { L"a.mp3", AudioFormat::MP3 }, { L"a.m4a", AudioFormat::AAC },
+			{ L"a.wma", AudioFormat::WMA }, { L"a.flac", AudioFormat::Unspecified }, { L"dir.wav\\noext", AudioFormat::Unspecified },
+		};
+		for (const auto& [path, format] : cases)
+		{
+			EXPECT_EQ(detail::AudioFormatFromExtension(path), format) << String(path).narrow();
+		}
+	}
+
+	TEST(Wave, SaveRefusesBeforeTouchingAFile)
+	{
+		test::TempFolder folder;
+		const Wave wave(10);
+		EXPECT_FALSE(Wave().save(folder / L"empty.wav"));
+		EXPECT_FALSE(wave.save(String()));
+		EXPECT_FALSE(wave.save(folder / L"a.flac"));
+		EXPECT_FALSE(test::FileExists(folder / L"empty.wav"));
+		EXPECT_FALSE(test::FileExists(folder / L"a.flac"));
+
+		// The upper-case extension still means WAV; reading back gives the same samples.
+		const String path = folder / L"TONE.WAV";
+		Wave tone(0.01, [](const double t) { return t * 10; }, 22050);
+		ASSERT_TRUE(tone.save(path));
+		BinaryReader reader(path);
+		const Wave back(reader, AudioFormat::Unspecified);
+		EXPECT_EQ(FramesOf(back), FramesOf(tone));
+		EXPECT_EQ(back.samplingRate(), 22050u);
+	}
 }
