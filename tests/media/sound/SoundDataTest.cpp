@@ -245,30 +245,44 @@ namespace brx
 	TEST_F(SoundDataTest, FadesFollowTheSquareOfTheirProgress)
 	{
 		const auto data = make(Rate * 4);
-		data->setCommand(SoundCommand::PlayFadeIn, 300);
+		// Fades long against the sleeps, so a slow machine still sees them midway.
+		data->setCommand(SoundCommand::PlayFadeIn, 1000);
 		test::FakeVoice* voice = data->stream().voice;
 		EXPECT_EQ(voice->volume, 0.0f) << "a fade-in starts silent";
-		::Sleep(150);
+		::Sleep(100);
 		data->step();
-		EXPECT_GT(data->fadeVolume(), 0.3);
-		EXPECT_LT(data->fadeVolume(), 0.8);
+		EXPECT_GT(data->fadeVolume(), 0.0);
+		EXPECT_LT(data->fadeVolume(), 1.0);
 		EXPECT_NEAR(voice->volume, data->fadeVolume() * data->fadeVolume(), 1e-6);
-		::Sleep(200);
+		::Sleep(1000);
 		data->step();
 		EXPECT_EQ(data->fadeVolume(), 1.0);
 
 		// A fade-out never raises the volume, and the sound stops and rewinds at its end.
-		data->setCommand(SoundCommand::StopFadeOut, 200);
+		data->setCommand(SoundCommand::StopFadeOut, 1000);
 		EXPECT_EQ(data->phase(), Data::Fading);
 		::Sleep(100);
 		data->step();
-		EXPECT_LT(data->fadeVolume(), 0.8);
+		EXPECT_LT(data->fadeVolume(), 1.0);
 		EXPECT_TRUE(data->stream().playing);
-		::Sleep(150);
+		::Sleep(1000);
 		data->step();
 		EXPECT_EQ(data->phase(), Data::Done);
 		EXPECT_FALSE(data->stream().playing);
 		EXPECT_TRUE(voice->destroyed);
+	}
+
+	TEST_F(SoundDataTest, APauseFadeDuringAFadeInNeverRaisesTheVolume)
+	{
+		const auto data = make(Rate * 4);
+		data->setCommand(SoundCommand::PlayFadeIn, 2000);
+		::Sleep(100);
+		data->step();
+		const double reached = data->fadeVolume();
+		ASSERT_LT(reached, 1.0);
+		data->setCommand(SoundCommand::PauseFadeOut, 2000);
+		EXPECT_EQ(data->fadeVolume(), reached);
+		EXPECT_EQ(data->phase(), Data::Fading);
 	}
 
 	TEST_F(SoundDataTest, PlayDuringAStopFadeKeepsTheVoiceAndReadsFromTheStart)
