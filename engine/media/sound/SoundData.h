@@ -345,11 +345,12 @@ namespace brx
 			m_shots.clear();
 		}
 
-		// False also when the new one-shot's voice does not start.
+		// False also when the new one-shot's voice does not start. A 3D sound's one-shot plays its
+		// mono floats as they are, unplaced.
 		bool playShot(const Vec2& volume, const double speed)
 		{
 			const double maxSpeed = std::max(1.0, speed);
-			OneShotVoice<Api>* shot = addShot(detail::SourceFormat(m_wave.samplingRate(), false), 0, maxSpeed);
+			OneShotVoice<Api>* shot = addShot(detail::SourceFormat(m_wave.samplingRate(), m_is3D), 0, maxSpeed);
 			if (!shot || !submitWhole(*shot))
 			{
 				return false;

@@ -107,6 +107,8 @@ namespace brx::test
 		float ratio = 1.0f;
 
 		float maxRatio = 0.0f;
+
+		WORD formatTag = 0;
 	};
 
 	// Hands out fake voices and keeps them all, so a test can look at destroyed ones too.
@@ -131,7 +133,7 @@ namespace brx::test
 
 		using MasteringVoice = FakeVoice;
 
-		static HRESULT CreateSourceVoice(Engine& engine, SourceVoice** voice, const WAVEFORMATEX&, UINT32, const float maxRatio, IXAudio2VoiceCallback*)
+		static HRESULT CreateSourceVoice(Engine& engine, SourceVoice** voice, const WAVEFORMATEX& format, UINT32, const float maxRatio, IXAudio2VoiceCallback*)
 		{
 			if (engine.failCreate)
 			{
@@ -141,6 +143,7 @@ namespace brx::test
 			engine.voices.push_back(std::make_unique<FakeVoice>());
 			engine.voices.back()->maxRatio = maxRatio;
 			engine.voices.back()->failStart = engine.failStart;
+			engine.voices.back()->formatTag = format.wFormatTag;
 			*voice = engine.voices.back().get();
 			return S_OK;
 		}

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include <windows.h>
+#include <mmreg.h>
 #include "engine/media/sound/SoundData.h"
 #include "tests/media/sound/FakeXAudio2.h"
 #include "tests/support/LogCapture.h"
@@ -406,6 +407,9 @@ namespace brx
 		std::memcpy(samples, data.wave().data(), sizeof(samples));
 		EXPECT_FLOAT_EQ(samples[0], 0.25f);
 		EXPECT_FLOAT_EQ(samples[1], -1.0f);
+		EXPECT_EQ(m_engine.last().formatTag, WAVE_FORMAT_IEEE_FLOAT);
+		EXPECT_TRUE(data.playShot({ 1.0, 1.0 }, 1.0));
+		EXPECT_EQ(m_engine.last().formatTag, WAVE_FORMAT_IEEE_FLOAT) << "a 3D sound's one-shot plays its own samples";
 	}
 
 	TEST_F(SoundDataTest, WriteSamplesStaysInsideTheWave)
