@@ -95,6 +95,18 @@ namespace brx
 			}
 		}
 
+		// Calls action(id, data) for every entry, in the table's order, under the table's lock;
+		// the action must not use the table.
+		template <class Action>
+		void forEach(Action&& action) const
+		{
+			const std::lock_guard lock(m_mutex);
+			for (const auto& [id, data] : m_table)
+			{
+				action(id, *data);
+			}
+		}
+
 		[[nodiscard]] size_t size() const
 		{
 			const std::lock_guard lock(m_mutex);

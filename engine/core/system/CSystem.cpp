@@ -29,7 +29,7 @@
 #include "engine/core/stubs/IBrixMF.h"
 #include "engine/media/mp3/IBrixMP3.h"
 #include "engine/core/stubs/IBrixMediaPlayer.h"
-#include "engine/core/stubs/IBrixSound.h"
+#include "engine/media/sound/IBrixSound.h"
 #include "engine/core/stubs/IBrixTobiiEyeX.h"
 #include "engine/core/stubs/IBrixWebcam.h"
 #include "engine/core/system/TestMode.h"

@@ -2,7 +2,7 @@
 #include "engine/core/engine/BrixEngine.h"
 #include "engine/core/handle/BrixHandle.h"
 #include "engine/core/profiler/IBrixProfiler.h"
-#include "engine/core/stubs/IBrixSound.h"
+#include "engine/media/sound/IBrixSound.h"
 #include "engine/media/sound/SoundSettings.h"
 #include "engine/media/sound/Wave.h"
 
@@ -54,6 +54,11 @@ namespace brx
 	void Sound::play(const double& fadeSec) const
 	{
 		Component().play(id(), fadeSec);
+	}
+
+	void Sound::pause(const double& fadeSec) const
+	{
+		Component().pause(id(), fadeSec);
 	}
 
 	void Sound::stop(const double& fadeSec) const

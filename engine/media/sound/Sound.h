@@ -39,6 +39,9 @@ namespace brx
 
 		void play(const double& fadeSec = 0.0) const;
 
+		// Keeps the position; a later play resumes from it.
+		void pause(const double& fadeSec = 0.0) const;
+
 		void stop(const double& fadeSec = 0.0) const;
 
 		// Loops the whole Wave, or turns looping off. Stops a playing sound.

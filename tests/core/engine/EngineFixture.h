@@ -6,7 +6,7 @@
 #include "engine/core/engine/BrixEngine.h"
 #include "engine/core/profiler/IBrixProfiler.h"
 #include "engine/core/stubs/IBrixMesh.h"
-#include "engine/core/stubs/IBrixSound.h"
+#include "engine/media/sound/IBrixSound.h"
 #include "engine/core/system/IBrixSystem.h"
 #include "engine/core/window/IBrixWindow.h"
 

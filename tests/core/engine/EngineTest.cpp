@@ -3,7 +3,8 @@
 #include <windows.h>
 #include "engine/core/engine/BrixEngine.h"
 #include "engine/core/logger/IBrixLogger.h"
-#include "engine/core/stubs/IBrixSound.h"
+#include "engine/media/sound/CXAudio27.h"
+#include "engine/media/sound/CXAudio28.h"
 #include "engine/core/system/IBrixSystem.h"
 #include "engine/core/addon/IBrixAddon.h"
 #include "tests/core/engine/EngineFixture.h"

@@ -13,6 +13,7 @@
 #include "engine/media/sound/Wave.h"
 #include "tests/core/engine/EngineFixture.h"
 #include "tests/support/RiffBytes.h"
+#include "tests/support/SoundFake.h"
 
 namespace brx
 {
@@ -104,7 +105,7 @@ namespace brx
 		}
 
 		// Hands out one fixed id and keeps the Wave it was given.
-		class FakeSound final : public CSoundStandIn
+		class FakeSound final : public test::SoundFake
 		{
 		public:
 			FakeSound(Calls& calls, const uint32 id)
@@ -122,7 +123,7 @@ namespace brx
 
 			void release(const uint32 id) override { Release(m_calls, id); }
 
-			const Wave& getWave(const uint32 id) override { return id == m_id ? m_wave : CSoundStandIn::getWave(id); }
+			const Wave& getWave(const uint32 id) override { return id == m_id ? m_wave : test::SoundFake::getWave(id); }
 
 			void setLoop(const uint32 id, const bool loop, const uint64 begin, const uint64 end) override
 			{
