@@ -23,6 +23,9 @@ namespace brx
 
 		void close();
 
+		// Hands what is buffered to the file; false when the file refused it.
+		bool flush();
+
 		[[nodiscard]] bool isOpened() const;
 
 		[[nodiscard]] TextEncoding encoding() const;
