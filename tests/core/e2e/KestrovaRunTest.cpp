@@ -234,4 +234,48 @@ namespace brx
 			"エンジンを終了しました。",
 		});
 	}
+
+	// A start-up failure after the window exists: the window is destroyed, so its class
+	// really goes (the line is written only when it does).
+	TEST(KestrovaRun, AFailedStartUpDestroysTheWindowAndUnregistersItsClass)
+	{
+		test::TempFolder folder;
+		const ProgramRun run = RunProgram(folder.path(), { { L"BRX_TEST_FAIL_INIT", L"Graphics" } });
+		ASSERT_TRUE(run.started);
+		EXPECT_EQ(run.exitCode, DWORD(-1));
+		const std::string log = test::ReadFileBytes(folder / L"Kestrova_log.html");
+		ExpectInOrder(log, {
+			"ウィンドウクラスを登録しました。",
+			"エンジンの初期化に失敗したため、アプリケーションを終了します。",
+			"ウィンドウクラスの登録を解除しました。",
+			"エンジンを終了しました。",
+		});
+		EXPECT_EQ(log.find("ウィンドウの破棄に失敗しました。"), std::string::npos);
+	}
+
+	// A run that is killed keeps every line logged so far, without the closing block.
+	TEST(KestrovaRun, AKilledRunLeavesItsLogSoFar)
+	{
+		test::TempFolder folder;
+		bool killed = false;
+		const ProgramRun run = RunProgram(folder.path(), { { L"BRX_TEST_MODE", L"1" } }, L"", [&](const PROCESS_INFORMATION& process) {
+			if (WaitForGameWindow())
+			{
+				// The game's first frames log nothing more; the kill comes after Main has started.
+				::Sleep(200);
+				killed = ::TerminateProcess(process.hProcess, 7) != FALSE;
+			}
+		});
+		ASSERT_TRUE(run.started);
+		ASSERT_TRUE(killed);
+		EXPECT_EQ(run.exitCode, 7u);
+		const std::string log = test::ReadFileBytes(folder / L"Kestrova_log.html");
+		ExpectInOrder(log, {
+			"<title>Kestrova Log</title>",
+			"アプリケーションを開始します。",
+			"エンジンの初期化が完了しました。",
+			"メインスレッドを開始しました。",
+		});
+		EXPECT_EQ(log.find("</html>"), std::string::npos);
+	}
 }
