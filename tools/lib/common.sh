@@ -70,7 +70,28 @@ brx_start_wineserver() {
 	"$repo/tools/wine-exec"
 	wineserver -p </dev/null >/dev/null 2>&1 &
 	started_wineserver=1
+	brx_window_management
 	"$repo/tools/wine-exec" cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+
+# A bare Xvfb has no window manager, and Wine's X11 driver waits 2 s for one each time
+# a managed window is hidden (the splash, the main window at shutdown). On the virtual
+# display we start, the private prefix's driver leaves windows unmanaged, so nothing
+# waits; no window manager is started, since one would move, decorate and focus the
+# windows tests look at. On the user's own display windows are managed as usual.
+# The prefix's registry is changed only when the setting must change.
+brx_window_management() {
+	local key='HKCU\Software\Wine\X11 Driver'
+	local unmanaged=
+	if awk '/^\[Software\\\\Wine\\\\X11 Driver\]/ { inside = 1; next } /^\[/ { inside = 0 } inside && /^"Managed"="N"/ { found = 1 } END { exit !found }' \
+		"$WINEPREFIX/user.reg" 2>/dev/null; then
+		unmanaged=1
+	fi
+	if [ -n "$started_xvfb" ] && [ -z "$unmanaged" ]; then
+		"$repo/tools/wine-exec" reg add "$key" /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1 || true
+	elif [ -z "$started_xvfb" ] && [ -n "$unmanaged" ]; then
+		"$repo/tools/wine-exec" reg delete "$key" /v Managed /f </dev/null >/dev/null 2>&1 || true
+	fi
 }
 
 brx_stop_started() {

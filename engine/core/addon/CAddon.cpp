@@ -15,7 +15,9 @@ namespace brx
 			{
 				continue;
 			}
-			if (!it->second->update())
+			// Held for the call: an add-on that removes itself is destroyed after its update returns.
+			const std::shared_ptr<IAddon> addon = it->second;
+			if (!addon->update())
 			{
 				Logger::WriteOnce(LogLevel::Fail, 0, L"アドオン: " + name + L" の処理に失敗しました。");
 				return false;

@@ -1,5 +1,5 @@
 #include "engine/core/config/ConfigValue.h"
-#include <cwchar>
+#include "engine/data/text/NumberText.h"
 
 namespace brx
 {
@@ -21,15 +21,7 @@ namespace brx
 
 		Optional<int32> ParseInteger(const String& text)
 		{
-			const wchar_t* begin = text.c_str();
-			wchar_t* end = nullptr;
-			// long is 32 bits on Windows, so an out-of-range text saturates within int32.
-			const long value = std::wcstol(begin, &end, 0);
-			if (end == begin)
-			{
-				return none;
-			}
-			return static_cast<int32>(value);
+			return ParseInt32Prefix(text);
 		}
 
 		ConfigHandler IntegerHandler(const int32 minimum, const int32 maximum, std::function<void(int32)> apply)

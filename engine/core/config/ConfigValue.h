@@ -12,8 +12,8 @@ namespace brx
 		// "true" or "false" after trimming, ASCII case ignored; anything else is no value.
 		[[nodiscard]] Optional<bool> ParseBool(const String& text);
 
-		// As wcstol in base 0 reads it ("0x" hexadecimal, a leading 0 octal,
-		// trailing text ignored); no value when no digit can be read.
+		// As the C library's base-0 rules read it ("0x" hexadecimal, a leading 0 octal,
+		// trailing text ignored, "0x" alone is 0); no value when no digit can be read.
 		[[nodiscard]] Optional<int32> ParseInteger(const String& text);
 
 		// A setting handler taking an integer text (as ParseInteger reads it) within

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include "engine/core/commandline/IBrixCommandLine.h"
 #include "engine/core/engine/BrixEngine.h"
+#include "engine/core/format/Format.h"
 #include "engine/core/logger/IBrixLogger.h"
 #include "engine/core/logger/Logger.h"
 #include "engine/core/splash/IBrixSplash.h"
@@ -103,8 +104,19 @@ namespace brx::detail
 				return;
 			}
 			BrixEngine::GetSystem()->exit();
-			while (::MsgWaitForMultipleObjects(1, &gameThread, FALSE, 10, QS_ALLINPUT) != WAIT_OBJECT_0)
+			for (;;)
 			{
+				const DWORD result = ::MsgWaitForMultipleObjects(1, &gameThread, FALSE, 10, QS_ALLINPUT);
+				if (result == WAIT_OBJECT_0)
+				{
+					return;
+				}
+				if (result == WAIT_FAILED)
+				{
+					// Waiting again would fail the same way for ever.
+					Logger::Write(LogLevel::Error, L"ゲームスレッドの終了を待機できませんでした。(エラー " + ToString(static_cast<uint64>(::GetLastError())) + L")");
+					return;
+				}
 				processNotifierRequests();
 				PumpMessages(100);
 			}
@@ -118,6 +130,11 @@ namespace brx::detail
 			Logger::WriteLiteral(LogLevel::Error, L"エンジンの初期化に失敗したため、アプリケーションを終了します。");
 			::Sleep(50);
 			ShowStartupError(window, L"エンジンの初期化に失敗しました。詳細は生成されたログファイルを確認してください。");
+			// Destroyed while every component still exists, so its class can be unregistered.
+			if (::IsWindow(window))
+			{
+				BrixEngine::GetWindow()->destroy();
+			}
 			return -1;
 		}
 

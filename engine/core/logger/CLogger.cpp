@@ -225,7 +225,10 @@ namespace brx
 		}
 		const std::lock_guard lock(m_mutex);
 		t_insideWriter = true;
+		// Each entry reaches the file before the call returns, so a run that is killed
+		// or crashes leaves every line written so far.
 		m_writer.write(html);
+		m_writer.flush();
 		t_insideWriter = false;
 	}
 

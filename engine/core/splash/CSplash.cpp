@@ -1,4 +1,5 @@
 #include "engine/core/splash/CSplash.h"
+#include <chrono>
 #include <windows.h>
 #include "engine/core/logger/Logger.h"
 #include "engine/core/splash/SplashImage.h"
@@ -162,6 +163,12 @@ namespace brx
 		};
 	}
 
+	namespace
+	{
+		// Longest the start-up waits for the splash window to appear.
+		constexpr auto SetUpLimit = std::chrono::seconds(10);
+	}
+
 	CSplash::~CSplash()
 	{
 		close(0);
@@ -169,33 +176,71 @@ namespace brx
 
 	void CSplash::show()
 	{
+		std::unique_lock lock(m_mutex);
 		if (m_thread.joinable())
 		{
 			return;
 		}
 		m_stop = false;
-		m_thread = std::thread(&CSplash::threadMain, std::ref(m_stop));
+		m_settingUp = true;
+		m_thread = std::thread(&CSplash::threadMain, this);
+		// The splash thread's first window and drawing calls set up its display connection;
+		// the caller goes on to create the main window and the graphics device, and the two
+		// must not set up the display driver at the same time.
+		if (!m_setUp.wait_for(lock, SetUpLimit, [this] { return !m_settingUp; }))
+		{
+			Logger::WriteLiteral(LogLevel::Warning, L"スプラッシュウィンドウの表示を待たずに起動を続けます。");
+		}
 	}
 
 	void CSplash::close(int32)
 	{
-		if (!m_thread.joinable() && m_stop)
+		std::thread thread;
 		{
-			return;
+			// Only the first close that finds the thread running takes it and waits for it.
+			const std::lock_guard lock(m_mutex);
+			m_stop = true;
+			thread = std::move(m_thread);
 		}
-		m_stop.exchange(true);
-		if (m_thread.joinable())
+		if (thread.joinable())
 		{
-			m_thread.join();
+			thread.join();
 		}
 	}
 
-	void CSplash::threadMain(std::atomic<bool>& stop)
+	void CSplash::finishSetUp()
 	{
+		{
+			const std::lock_guard lock(m_mutex);
+			m_settingUp = false;
+		}
+		m_setUp.notify_all();
+	}
+
+	void CSplash::threadMain()
+	{
+		struct SetUpDone
+		{
+			CSplash& splash;
+
+			bool done = false;
+
+			void operator()()
+			{
+				if (!done)
+				{
+					done = true;
+					splash.finishSetUp();
+				}
+			}
+
+			~SetUpDone() { (*this)(); }
+		} setUpDone{ *this };
+
 		constexpr const wchar_t* ImagePath = L"/101";
 		if (!FileSystem::Exists(ImagePath))
 		{
-			stop = true;
+			m_stop = true;
 			return;
 		}
 		Image image(ImagePath);
@@ -216,8 +261,9 @@ namespace brx
 		window.setAlpha(alpha);
 		::ShowWindow(window.handle(), SW_SHOW);
 		::UpdateWindow(window.handle());
+		setUpDone();
 
-		while (!stop)
+		while (!m_stop)
 		{
 			if (alpha < 255)
 			{

@@ -196,7 +196,12 @@ namespace brx
 			::Sleep(13);
 			return true;
 		}
-		return graphics->present();
+		if (!graphics->present())
+		{
+			return false;
+		}
+		detail::SignalFirstFrame();
+		return true;
 	}
 
 	bool CSystem::update()

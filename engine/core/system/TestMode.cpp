@@ -43,4 +43,24 @@ namespace brx::detail
 	{
 		return ReadVariable(L"BRX_TEST_FAIL_INIT").value_or(String());
 	}
+
+	void SignalFirstFrame()
+	{
+		static bool signalled = false;
+		if (signalled)
+		{
+			return;
+		}
+		signalled = true;
+		const Optional<String> name = ReadVariable(L"BRX_FIRST_FRAME_EVENT");
+		if (!name)
+		{
+			return;
+		}
+		if (const HANDLE event = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, name->c_str()))
+		{
+			::SetEvent(event);
+			::CloseHandle(event);
+		}
+	}
 }

@@ -7,7 +7,9 @@ namespace brx::detail
 	// Whole-program test mode, for tests that start the real executable:
 	//   BRX_TEST_FRAMES=N        the run ends as System::Exit does after N frames;
 	//   BRX_TEST_FAIL_INIT=Name  the start-up step of that component fails (Window, Graphics, ...);
-	//   BRX_TEST_MODE=1          test mode with no other change.
+	//   BRX_TEST_MODE=1          test mode with no other change;
+	//   BRX_FIRST_FRAME_EVENT=N  the named event N is set once the first frame is presented
+	//                            (start-up timing; no test mode by itself).
 	// In test mode no message box is shown: it would block the test; the log still says why.
 	[[nodiscard]] bool IsTestMode();
 
@@ -15,4 +17,7 @@ namespace brx::detail
 
 	// Empty when no step is to fail.
 	[[nodiscard]] String TestFailingStep();
+
+	// Sets the event named by BRX_FIRST_FRAME_EVENT, if any; once per process.
+	void SignalFirstFrame();
 }

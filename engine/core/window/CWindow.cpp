@@ -86,6 +86,23 @@ namespace brx
 			return Point(x < 0 ? 0 : x, y < 0 ? 0 : y);
 		}
 
+		String WindowClassName(const String& modulePath)
+		{
+			// FNV-1a over the upper-cased path: Windows paths and class names ignore case.
+			uint64 hash = 14695981039346656037ull;
+			for (const wchar_t ch : modulePath)
+			{
+				const wchar_t upper = (ch >= L'a' && ch <= L'z') ? static_cast<wchar_t>(ch - L'a' + L'A') : ch;
+				hash = (hash ^ static_cast<uint16>(upper)) * 1099511628211ull;
+			}
+			wchar_t digits[17] = {};
+			for (int32 i = 15; i >= 0; --i, hash >>= 4)
+			{
+				digits[i] = L"0123456789ABCDEF"[hash & 0xF];
+			}
+			return String(L"Brix App ") + digits;
+		}
+
 		uint32 WindowStyleOf(const int32 windowType, const uint32 current) noexcept
 		{
 			switch (windowType)
@@ -108,15 +125,18 @@ namespace brx
 		{
 			::ChangeDisplaySettingsW(nullptr, 0);
 		}
-		if (m_hIcon)
-		{
-			::DestroyIcon(m_hIcon);
-		}
 		::ClipCursor(nullptr);
 		if (m_hWnd)
 		{
-			::UnregisterClassW(m_className.c_str(), ::GetModuleHandleW(nullptr));
-			Logger::WriteLiteral(LogLevel::Info, L"ウィンドウクラスの登録を解除しました。");
+			// A class cannot go while a window of it exists.
+			if (::UnregisterClassW(m_className.c_str(), ::GetModuleHandleW(nullptr)))
+			{
+				Logger::WriteLiteral(LogLevel::Info, L"ウィンドウクラスの登録を解除しました。");
+			}
+		}
+		if (m_hIcon)
+		{
+			::DestroyIcon(m_hIcon);
 		}
 	}
 
@@ -128,7 +148,7 @@ namespace brx
 
 	void CWindow::setDefaults()
 	{
-		m_className = FileSystem::ModulePath();
+		m_className = detail::WindowClassName(FileSystem::ModulePath());
 		if (::FindWindowW(m_className.c_str(), nullptr))
 		{
 			Logger::WriteLiteral(LogLevel::Warning, L"アプリケーションを複数同時起動しています。");
@@ -320,11 +340,6 @@ namespace brx
 		}
 
 		const HBITMAP mask = ::CreateBitmap(iconSize, iconSize, 1, 1, nullptr);
-		if (m_hIcon)
-		{
-			::DestroyIcon(m_hIcon);
-			m_hIcon = nullptr;
-		}
 		ICONINFO info = {};
 		info.fIcon = TRUE;
 		info.hbmMask = mask;
@@ -341,8 +356,13 @@ namespace brx
 			Logger::WriteLiteral(LogLevel::Error, L"アイコンの作成に失敗しました。");
 			return false;
 		}
+		// The window shows the old icon until it has the new one.
+		::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+		if (m_hIcon)
+		{
+			::DestroyIcon(m_hIcon);
+		}
 		m_hIcon = icon;
-		::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
 		return true;
 	}
 

@@ -101,5 +101,9 @@ namespace brx
 
 		// The style value of a window type; the current style for any other value.
 		[[nodiscard]] uint32 WindowStyleOf(int32 windowType, uint32 current) noexcept;
+
+		// The main window's class name: one per executable path (so a second start of the
+		// same program finds the first), short enough for any path length.
+		[[nodiscard]] String WindowClassName(const String& modulePath);
 	}
 }

@@ -412,13 +412,25 @@ namespace brx
 
 		String ModulePath()
 		{
-			wchar_t buffer[MAX_PATH];
-			const DWORD length = ::GetModuleFileNameW(nullptr, buffer, MAX_PATH);
-			if (length == 0 || length >= MAX_PATH)
+			// Paths may be longer than MAX_PATH: grow until the whole path fits.
+			std::wstring buffer(MAX_PATH, L'\0');
+			for (;;)
 			{
-				return String();
+				const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+				if (length == 0)
+				{
+					return String();
+				}
+				if (length < buffer.size())
+				{
+					return Normalize(String(buffer.data(), length));
+				}
+				if (buffer.size() >= 32768)
+				{
+					return String();
+				}
+				buffer.resize(buffer.size() * 2);
 			}
-			return Normalize(String(buffer, length));
 		}
 
 		String TempDirectoryPath()

@@ -20,6 +20,8 @@ namespace brx
 
 		bool close();
 
+		bool flush() { return m_opened && m_writer.flush(); }
+
 		[[nodiscard]] bool isOpened() const noexcept { return m_opened; }
 
 		[[nodiscard]] TextEncoding encoding() const noexcept { return m_encoding; }

@@ -27,6 +27,11 @@ namespace brx
 		return pImpl->close();
 	}
 
+	bool TextWriter::flush()
+	{
+		return pImpl->flush();
+	}
+
 	bool TextWriter::isOpened() const
 	{
 		return pImpl->isOpened();

@@ -24,6 +24,9 @@ namespace brx
 		// False when the last buffered bytes did not reach the file.
 		bool close();
 
+		// Hands what is buffered to the file; false when the file refused it.
+		bool flush();
+
 		[[nodiscard]] bool isOpened() const;
 
 		[[nodiscard]] TextEncoding encoding() const;

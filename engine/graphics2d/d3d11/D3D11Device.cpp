@@ -103,7 +103,18 @@ namespace brx
 		if (!created && !warp)
 		{
 			Logger::WriteLiteral(LogLevel::Info, L"デフォルトのグラフィックスアダプターのグラフィックスデバイスを作成します。");
-			if (tryCreate(create, nullptr, D3D_DRIVER_TYPE_HARDWARE, 0))
+			// The default adapter from the factory already made: without one, the device
+			// would make a factory of its own, which sets up the display driver once more.
+			IDXGIAdapter* defaultAdapter = nullptr;
+			for (const D3D11Adapter& entry : adapters)
+			{
+				if (entry.index == 0)
+				{
+					defaultAdapter = entry.adapter.get();
+				}
+			}
+			if (defaultAdapter ? tryCreate(create, defaultAdapter, D3D_DRIVER_TYPE_UNKNOWN, 0)
+				: tryCreate(create, nullptr, D3D_DRIVER_TYPE_HARDWARE, 0))
 			{
 				m_hasHardwareAdapter = true;
 				LogDriverLine(L"Hardware", m_featureLevel);
@@ -187,6 +198,7 @@ namespace brx
 					break;
 				}
 				entry.adapter->GetDesc(&entry.desc);
+				entry.index = i;
 				Logger::Write(LogLevel::Info, Format(L"[", i, L"] ", entry.desc.Description,
 					L" (VRAM: ", FormatDataSize(static_cast<int64>(entry.desc.DedicatedVideoMemory)),
 					L", System: ", FormatDataSize(static_cast<int64>(entry.desc.DedicatedSystemMemory)),

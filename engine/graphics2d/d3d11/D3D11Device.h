@@ -50,6 +50,9 @@ namespace brx
 		ComPtr<IDXGIAdapter1> adapter;
 
 		DXGI_ADAPTER_DESC desc = {};
+
+		// Place in the factory's enumeration; adapter 0 is the system's default.
+		uint32 index = 0;
 	};
 
 	namespace detail

@@ -29,18 +29,22 @@ namespace brx
 	bool Core11SwapChain::readDisplayModes(IDXGIAdapter* adapter)
 	{
 		m_output.reset();
+		m_displayModes.clear();
 		if (FAILED(adapter->EnumOutputs(0, m_output.put())))
 		{
 			Logger::WriteLiteral(LogLevel::Fail, L"failed: EnumOutputs");
 			return true;
 		}
-		UINT count = 0;
-		if (FAILED(m_output->GetDisplayModeList(DXGI_FORMAT_R8G8B8A8_UNORM, 0, &count, nullptr)))
+		IDXGIOutput* const output = m_output.get();
+		if (!detail::ReadDisplayModeList([output](UINT& count, DXGI_MODE_DESC* modes)
+			{
+				return output->GetDisplayModeList(DXGI_FORMAT_R8G8B8A8_UNORM, 0, &count, modes);
+			}, m_displayModes))
 		{
-			return true;
+			// Without a mode list the swap chain still starts windowed, as without an output.
+			Logger::WriteLiteral(LogLevel::Fail, L"failed: GetDisplayModeList");
 		}
-		m_displayModes.resize(count);
-		return SUCCEEDED(m_output->GetDisplayModeList(DXGI_FORMAT_R8G8B8A8_UNORM, 0, &count, m_displayModes.data()));
+		return true;
 	}
 
 	bool Core11SwapChain::init(const Size& size, const bool windowed)
@@ -168,6 +172,33 @@ namespace brx
 
 	namespace detail
 	{
+		bool ReadDisplayModeList(const ModeListQuery& query, Array<DXGI_MODE_DESC>& modes)
+		{
+			// Another program may change the modes between the count and the list.
+			constexpr int32 Attempts = 4;
+			for (int32 attempt = 0; attempt < Attempts; ++attempt)
+			{
+				UINT count = 0;
+				if (FAILED(query(count, nullptr)))
+				{
+					break;
+				}
+				modes.resize(count);
+				const HRESULT hr = (count == 0) ? S_OK : query(count, modes.data());
+				if (SUCCEEDED(hr))
+				{
+					modes.resize(count);
+					return true;
+				}
+				if (hr != DXGI_ERROR_MORE_DATA)
+				{
+					break;
+				}
+			}
+			modes.clear();
+			return false;
+		}
+
 		Optional<DXGI_MODE_DESC> ChooseDisplayMode(const Array<DXGI_MODE_DESC>& modes, const Size& size)
 		{
 			Optional<DXGI_MODE_DESC> best;

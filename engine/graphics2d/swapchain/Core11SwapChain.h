@@ -1,6 +1,7 @@
 #pragma once
 #include <d3d11.h>
 #include <dxgi.h>
+#include <functional>
 #include "engine/core/geometry/Point.h"
 #include "engine/core/types/Array.h"
 #include "engine/core/types/Optional.h"
@@ -57,5 +58,12 @@ namespace brx
 	{
 		// The mode of that size closest to 60 Hz, stretched scaling preferred; the first of equals wins.
 		[[nodiscard]] Optional<DXGI_MODE_DESC> ChooseDisplayMode(const Array<DXGI_MODE_DESC>& modes, const Size& size);
+
+		// IDXGIOutput::GetDisplayModeList: a null list asks for the count.
+		using ModeListQuery = std::function<HRESULT(UINT& count, DXGI_MODE_DESC* modes)>;
+
+		// Counts and reads the modes, counting again while the list grows in between;
+		// false (and no modes) when the list cannot be read.
+		bool ReadDisplayModeList(const ModeListQuery& query, Array<DXGI_MODE_DESC>& modes);
 	}
 }

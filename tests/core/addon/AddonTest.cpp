@@ -82,4 +82,51 @@ namespace brx
 		EXPECT_EQ(c->updateCalls, 0);
 		EXPECT_EQ(log.texts(), std::vector<String>{ L"アドオン: B の処理に失敗しました。" });
 	}
+
+	namespace
+	{
+		// Removes itself from the registry in its update, then looks whether it still exists.
+		class SelfRemovingAddon final : public IAddon
+		{
+		public:
+			SelfRemovingAddon(CAddon& registry, bool& destroyed, bool& aliveAfterRemove)
+				: m_registry(registry), m_destroyed(destroyed), m_aliveAfterRemove(aliveAfterRemove) {}
+
+			~SelfRemovingAddon() override { m_destroyed = true; }
+
+			String getName() const override { return L"Once"; }
+
+			bool init() override { return true; }
+
+			bool update() override
+			{
+				m_registry.remove(L"Once");
+				m_aliveAfterRemove = !m_destroyed;
+				return true;
+			}
+
+		private:
+			CAddon& m_registry;
+
+			bool& m_destroyed;
+
+			bool& m_aliveAfterRemove;
+		};
+	}
+
+	TEST(Addon, AnAddOnRemovingItselfLivesUntilItsUpdateReturns)
+	{
+		CAddon registry;
+		bool destroyed = false;
+		bool aliveAfterRemove = false;
+		ASSERT_TRUE(registry.add(std::make_shared<SelfRemovingAddon>(registry, destroyed, aliveAfterRemove)));
+		auto after = std::make_shared<TestAddon>(L"After", true, true);
+		ASSERT_TRUE(registry.add(after));
+
+		EXPECT_TRUE(registry.update());
+		EXPECT_TRUE(aliveAfterRemove);
+		EXPECT_TRUE(destroyed);
+		EXPECT_FALSE(registry.isRegistered(L"Once"));
+		EXPECT_EQ(after->updateCalls, 1);
+	}
 }

@@ -73,16 +73,25 @@ namespace brx
 			return run;
 		}
 
-		// The window gets the game's title once Main has started.
-		HWND WaitForGameWindow()
+		// The window gets the game's title once Main has started. Other runs of the game
+		// (the soak, other tests) may share the display: only this process's window counts.
+		HWND WaitForGameWindow(const PROCESS_INFORMATION& process)
 		{
-			HWND found = nullptr;
-			for (int32 i = 0; i < 600 && !found; ++i)
+			for (int32 i = 0; i < 600; ++i)
 			{
 				::Sleep(100);
-				found = ::FindWindowW(nullptr, L"Kestrova ver0.3");
+				for (HWND found = ::FindWindowExW(nullptr, nullptr, nullptr, L"Kestrova ver0.3"); found;
+					found = ::FindWindowExW(nullptr, found, nullptr, L"Kestrova ver0.3"))
+				{
+					DWORD owner = 0;
+					::GetWindowThreadProcessId(found, &owner);
+					if (owner == process.dwProcessId)
+					{
+						return found;
+					}
+				}
 			}
-			return found;
+			return nullptr;
 		}
 
 		// The positions of the lines in the log, in order; a missing line fails the test.
@@ -173,8 +182,8 @@ namespace brx
 		test::TempFolder folder;
 		HWND found = nullptr;
 		Size clientSize;
-		const ProgramRun run = RunProgram(folder.path(), { { L"BRX_TEST_MODE", L"1" } }, L"", [&](const PROCESS_INFORMATION&) {
-			found = WaitForGameWindow();
+		const ProgramRun run = RunProgram(folder.path(), { { L"BRX_TEST_MODE", L"1" } }, L"", [&](const PROCESS_INFORMATION& process) {
+			found = WaitForGameWindow(process);
 			if (found)
 			{
 				RECT rect = {};
@@ -202,7 +211,7 @@ namespace brx
 		test::TempFolder folder;
 		bool posted = false;
 		const ProgramRun run = RunProgram(folder.path(), { { L"BRX_TEST_MODE", L"1" } }, L"", [&](const PROCESS_INFORMATION& process) {
-			if (WaitForGameWindow())
+			if (WaitForGameWindow(process))
 			{
 				posted = ::PostThreadMessageW(process.dwThreadId, WM_QUIT, 0, 0) != FALSE;
 			}
@@ -233,5 +242,49 @@ namespace brx
 			"エンジンの初期化が完了しました。",
 			"エンジンを終了しました。",
 		});
+	}
+
+	// A start-up failure after the window exists: the window is destroyed, so its class
+	// really goes (the line is written only when it does).
+	TEST(KestrovaRun, AFailedStartUpDestroysTheWindowAndUnregistersItsClass)
+	{
+		test::TempFolder folder;
+		const ProgramRun run = RunProgram(folder.path(), { { L"BRX_TEST_FAIL_INIT", L"Graphics" } });
+		ASSERT_TRUE(run.started);
+		EXPECT_EQ(run.exitCode, DWORD(-1));
+		const std::string log = test::ReadFileBytes(folder / L"Kestrova_log.html");
+		ExpectInOrder(log, {
+			"ウィンドウクラスを登録しました。",
+			"エンジンの初期化に失敗したため、アプリケーションを終了します。",
+			"ウィンドウクラスの登録を解除しました。",
+			"エンジンを終了しました。",
+		});
+		EXPECT_EQ(log.find("ウィンドウの破棄に失敗しました。"), std::string::npos);
+	}
+
+	// A run that is killed keeps every line logged so far, without the closing block.
+	TEST(KestrovaRun, AKilledRunLeavesItsLogSoFar)
+	{
+		test::TempFolder folder;
+		bool killed = false;
+		const ProgramRun run = RunProgram(folder.path(), { { L"BRX_TEST_MODE", L"1" } }, L"", [&](const PROCESS_INFORMATION& process) {
+			if (WaitForGameWindow(process))
+			{
+				// The game's first frames log nothing more; the kill comes after Main has started.
+				::Sleep(200);
+				killed = ::TerminateProcess(process.hProcess, 7) != FALSE;
+			}
+		});
+		ASSERT_TRUE(run.started);
+		ASSERT_TRUE(killed);
+		EXPECT_EQ(run.exitCode, 7u);
+		const std::string log = test::ReadFileBytes(folder / L"Kestrova_log.html");
+		ExpectInOrder(log, {
+			"<title>Kestrova Log</title>",
+			"アプリケーションを開始します。",
+			"エンジンの初期化が完了しました。",
+			"メインスレッドを開始しました。",
+		});
+		EXPECT_EQ(log.find("</html>"), std::string::npos);
 	}
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <windows.h>
 #include "engine/core/engine/BrixEngine.h"
+#include "engine/core/logger/IBrixLogger.h"
 #include "engine/core/profiler/IBrixProfiler.h"
 #include "engine/core/stubs/IBrixMesh.h"
 #include "engine/media/sound/IBrixSound.h"
@@ -52,6 +53,9 @@ namespace brx::test
 		{
 			EnableTestMode();
 			m_engine.emplace();
+			// As the program starts: the logger first, so components log the real texts
+			// of its catalog and its settings exist for the configuration to set.
+			BrixEngine::GetLogger()->init();
 			if (start)
 			{
 				m_started = BrixEngine::GetSystem()->init();

@@ -182,6 +182,51 @@ TEST(LoggerTest, CatalogResourceIsUTF16WithCRLFLines)
 	EXPECT_EQ(lines, 154u);
 }
 
+// Every entry is in the file when the write returns: a run that is killed leaves
+// each line so far, only the closing block missing.
+TEST(LoggerTest, EachEntryReachesTheFileBeforeTheWriteReturns)
+{
+	LogRun run;
+	ASSERT_TRUE(run.loggerReady());
+	const String path = run.folder() / brx::test::LogFileName();
+	const auto fileSize = [&path]() -> uint64
+	{
+		WIN32_FILE_ATTRIBUTE_DATA data = {};
+		if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+		{
+			return 0;
+		}
+		return (static_cast<uint64>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+	};
+	uint64 size = fileSize();
+	EXPECT_GT(size, 0u) << "the head is written by init";
+	const struct
+	{
+		LogLevel level;
+
+		const wchar_t* text;
+	} entries[] = {
+		{ LogLevel::Info, L"first" },
+		{ LogLevel::Error, L"二行目" },
+		{ LogLevel::Warning, L"third <escaped>" },
+	};
+	for (const auto& entry : entries)
+	{
+		Logger::Write(entry.level, entry.text);
+		const uint64 now = fileSize();
+		EXPECT_GT(now, size) << UTF8(entry.text);
+		size = now;
+	}
+	Logger::WriteRaw(L"<hr>");
+	EXPECT_EQ(fileSize(), size + 6);
+	size += 6;
+
+	const std::string log = run.finish();
+	EXPECT_GT(log.size(), size);
+	EXPECT_EQ(log.substr(size).find("</html>") != std::string::npos, true) << "only the closing block follows";
+	EXPECT_EQ(log.substr(0, size).find("</html>"), std::string::npos);
+}
+
 // Any thread may log: paragraphs never interleave and a write-once key wins once.
 TEST(LoggerTest, ConcurrentWritesStayWhole)
 {

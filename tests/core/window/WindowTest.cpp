@@ -184,9 +184,43 @@ namespace brx
 		EXPECT_EQ(centre[2], static_cast<uint8>(200 * (128 / 255.0)));
 		EXPECT_EQ(centre[3], 128);
 
-		// A second icon replaces the first.
+		// A second icon replaces the first, which goes only once the window shows the new one.
 		EXPECT_TRUE(window->setIcon(Image(16, 16, Color(0, 0, 0, 255))));
-		EXPECT_NE(reinterpret_cast<HICON>(::SendMessageW(m_hWnd, WM_GETICON, ICON_SMALL, 0)), nullptr);
+		const HICON second = reinterpret_cast<HICON>(::SendMessageW(m_hWnd, WM_GETICON, ICON_SMALL, 0));
+		EXPECT_NE(second, nullptr);
+		EXPECT_NE(second, icon);
+		ICONINFO secondInfo = {};
+		ASSERT_TRUE(::GetIconInfo(second, &secondInfo));
+		::DeleteObject(secondInfo.hbmColor);
+		::DeleteObject(secondInfo.hbmMask);
+	}
+
+	// The class name stands for the executable's path (a second start finds the first by
+	// it) and fits the 255-character limit on class names at any path length.
+	TEST(WindowClass, NameIsShortAndOnePerPath)
+	{
+		const String shortPath = L"C:/Games/Kestrova/Kestrova.exe";
+		const String longPath = L"C:/" + String(300, L'd') + L"/Kestrova.exe";
+		const String longerPath = L"C:/" + String(40000, L'e') + L"/Kestrova.exe";
+		for (const String& path : { shortPath, longPath, longerPath, String() })
+		{
+			const String name = detail::WindowClassName(path);
+			EXPECT_FALSE(name.empty());
+			EXPECT_LE(name.size(), 255u);
+			EXPECT_EQ(name, detail::WindowClassName(path));
+		}
+		EXPECT_EQ(detail::WindowClassName(shortPath), detail::WindowClassName(L"c:/games/kestrova/KESTROVA.EXE"));
+		EXPECT_NE(detail::WindowClassName(shortPath), detail::WindowClassName(L"C:/Games/Kestrova2/Kestrova.exe"));
+		EXPECT_NE(detail::WindowClassName(longPath), detail::WindowClassName(longerPath));
+
+		WNDCLASSEXW windowClass = {};
+		windowClass.cbSize = sizeof(windowClass);
+		windowClass.lpfnWndProc = ::DefWindowProcW;
+		windowClass.hInstance = ::GetModuleHandleW(nullptr);
+		const String name = detail::WindowClassName(longerPath);
+		windowClass.lpszClassName = name.c_str();
+		ASSERT_NE(::RegisterClassExW(&windowClass), 0) << "a long path gave a name no class can have";
+		EXPECT_TRUE(::UnregisterClassW(name.c_str(), windowClass.hInstance));
 	}
 
 	TEST(WindowPlacement, TaskbarEdgeFromItsRectangle)

@@ -116,10 +116,12 @@ namespace
 	TEST_F(INIFile, TypedLookups)
 	{
 		const INIReader ini = open(
-			"[N]\nhex=0x10\noct=010\npx=12px\nbad=px\nneg=-1\nreal=2.5\n"
+			"[N]\nhex=0x10\nx=0x\noct=010\npx=12px\nbad=px\nneg=-1\nreal=2.5\n"
 			"yes= TRUE \nno=false\nmaybe=no\nround=(640, 480)\nsquare=[640;480]\nopen=(640,480\n");
 
 		EXPECT_EQ(ini.getOpt<int32>(L"N.hex"), Optional<int32>(16));
+		EXPECT_EQ(ini.getOpt<int32>(L"N.x"), Optional<int32>(0));
+		EXPECT_EQ(ini.getOpt<uint32>(L"N.x"), Optional<uint32>(0u));
 		EXPECT_EQ(ini.getOpt<int32>(L"N.oct"), Optional<int32>(8));
 		EXPECT_EQ(ini.getOpt<int32>(L"N.px"), Optional<int32>(12));
 		EXPECT_EQ(ini.getOpt<int32>(L"N.bad"), none);

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <vector>
 #include "engine/graphics2d/swapchain/Core11SwapChain.h"
 
 namespace brx
@@ -48,6 +50,66 @@ namespace brx
 				EXPECT_EQ(mode->RefreshRate.Numerator, expected.RefreshRate.Numerator);
 				EXPECT_EQ(mode->Scaling, expected.Scaling);
 				EXPECT_EQ(mode->Format, expected.Format);
+			}
+		}
+	}
+
+	// A display whose mode count changes under the reader, as when another program
+	// switches modes between the count and the list.
+	TEST(DisplayModeList, CountsAgainWhileTheListGrowsAndGivesUpOnFailure)
+	{
+		const struct
+		{
+			const char* name;
+
+			// The mode count each count query sees, in turn; the list call fails with
+			// MORE_DATA when the count grew since.
+			std::vector<UINT> counts;
+
+			HRESULT countResult;
+
+			bool read;
+
+			UINT modes;
+		} cases[] = {
+			{ "steady list", { 3, 3 }, S_OK, true, 3 },
+			{ "no modes", { 0 }, S_OK, true, 0 },
+			{ "grew once", { 2, 5, 5, 5 }, S_OK, true, 5 },
+			{ "shrank once", { 4, 2 }, S_OK, true, 2 },
+			{ "grows every time", { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }, S_OK, false, 0 },
+			{ "count fails", { 3 }, DXGI_ERROR_NOT_CURRENTLY_AVAILABLE, false, 0 },
+		};
+		for (const auto& c : cases)
+		{
+			SCOPED_TRACE(c.name);
+			size_t next = 0;
+			UINT current = 0;
+			const detail::ModeListQuery query = [&](UINT& count, DXGI_MODE_DESC* modes) -> HRESULT
+			{
+				current = c.counts[std::min(next, c.counts.size() - 1)];
+				++next;
+				if (!modes)
+				{
+					count = current;
+					return c.countResult;
+				}
+				if (current > count)
+				{
+					return DXGI_ERROR_MORE_DATA;
+				}
+				count = current;
+				for (UINT i = 0; i < current; ++i)
+				{
+					modes[i] = Mode(640 + i, 480, 60, 1, DXGI_MODE_SCALING_UNSPECIFIED);
+				}
+				return S_OK;
+			};
+			Array<DXGI_MODE_DESC> modes(7);
+			EXPECT_EQ(detail::ReadDisplayModeList(query, modes), c.read);
+			ASSERT_EQ(modes.size(), c.modes);
+			for (UINT i = 0; i < c.modes; ++i)
+			{
+				EXPECT_EQ(modes[i].Width, 640 + i);
 			}
 		}
 	}
