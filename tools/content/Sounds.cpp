@@ -126,17 +126,26 @@ namespace brx::content
 
 		// ---- Effects -------------------------------------------------------
 
-		// Jump: a quick rising chirp.
-		Mono Jump()
+		// A voice whose pitch follows freq(t); voice(phase, t) shapes each sample.
+		template <class Freq, class Voice>
+		Mono Swept(double seconds, Freq freq, Voice voice)
 		{
-			Mono s(Samples(0.14));
+			Mono s(Samples(seconds));
 			double phase = 0.0;
 			for (size_t i = 0; i < s.size(); ++i)
 			{
 				const double t = i / Rate;
-				phase += (320.0 + 5200.0 * t) / Rate;
-				s[i] = (0.6 * Square(phase) + 0.4 * Triangle(phase * 2.0)) * Envelope(t, 0.002, 0.05);
+				phase += freq(t) / Rate;
+				s[i] = voice(phase, t);
 			}
+			return s;
+		}
+
+		// Jump: a quick rising chirp.
+		Mono Jump()
+		{
+			Mono s = Swept(0.14, [](double t) { return 320.0 + 5200.0 * t; },
+				[](double phase, double t) { return (0.6 * Square(phase) + 0.4 * Triangle(phase * 2.0)) * Envelope(t, 0.002, 0.05); });
 			Finish(s, -3.0);
 			return s;
 		}
@@ -144,16 +153,12 @@ namespace brx::content
 		// Landing or grabbing a wall: a soft low thump with a little grit.
 		Mono Land()
 		{
-			Mono s(Samples(0.12));
 			Noise noise;
-			double phase = 0.0, lp = 0.0;
-			for (size_t i = 0; i < s.size(); ++i)
-			{
-				const double t = i / Rate;
-				phase += (180.0 * std::exp(-t / 0.03) + 55.0) / Rate;
+			double lp = 0.0;
+			Mono s = Swept(0.12, [](double t) { return 180.0 * std::exp(-t / 0.03) + 55.0; }, [&](double phase, double t) {
 				lp += 0.18 * (noise.next() - lp);
-				s[i] = std::sin(Tau * phase) * Envelope(t, 0.001, 0.04) + 0.5 * lp * Envelope(t, 0.0005, 0.012);
-			}
+				return std::sin(Tau * phase) * Envelope(t, 0.001, 0.04) + 0.5 * lp * Envelope(t, 0.0005, 0.012);
+			});
 			Finish(s, -3.0);
 			return s;
 		}
@@ -335,14 +340,8 @@ namespace brx::content
 
 		Mono Kick()
 		{
-			Mono v(Samples(0.22));
-			double phase = 0.0;
-			for (size_t i = 0; i < v.size(); ++i)
-			{
-				const double t = i / Rate;
-				phase += (48.0 + 110.0 * std::exp(-t / 0.025)) / Rate;
-				v[i] = std::sin(Tau * phase) * Envelope(t, 0.001, 0.07);
-			}
+			Mono v = Swept(0.22, [](double t) { return 48.0 + 110.0 * std::exp(-t / 0.025); },
+				[](double phase, double t) { return std::sin(Tau * phase) * Envelope(t, 0.001, 0.07); });
 			Finish(v, 0.0);
 			return v;
 		}
