@@ -1,8 +1,10 @@
-# brx_pack_archive(<target> <id> <source folder>)
+# brx_pack_archive(<target> <id> <source folder> [DEPENDS <files or targets...>])
 # Packs the folder into ${CMAKE_BINARY_DIR}/archives/<id>.brxa through the packer
 # under Wine, again whenever a file in the folder changes, is added or removed.
+# A folder made at build time names what makes it under DEPENDS.
 # Sets <target>_FILE in the caller's scope to the archive's path.
 function(brx_pack_archive target id source)
+	cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
 	get_filename_component(source "${source}" ABSOLUTE)
 	file(GLOB_RECURSE files CONFIGURE_DEPENDS LIST_DIRECTORIES false "${source}/*")
 	set(output_dir ${CMAKE_BINARY_DIR}/archives)
@@ -19,7 +21,7 @@ function(brx_pack_archive target id source)
 	add_custom_command(OUTPUT ${output}
 		COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir}
 		COMMAND ${wine} $<TARGET_FILE:brx_packer> "Z:${source}" "Z:${output}"
-		DEPENDS brx_packer ${files} ${list_file}
+		DEPENDS brx_packer ${files} ${list_file} ${ARG_DEPENDS}
 		COMMENT "Packing archive ${id} from ${source}"
 		VERBATIM)
 	add_custom_target(${target} DEPENDS ${output})

@@ -297,35 +297,40 @@ namespace
 		EXPECT_FALSE(FileArchive(folder / L"missing.brxa").isOpened());
 	}
 
-	// The archives the build packs from resources/archives/ hold every file of
-	// their folder under the folder's name, in lower case.
+	// The archives the build packs from resources/archives/ and from the generated
+	// content hold every file of their folder under the folder's name, in lower case.
 	TEST(FileArchive, PackedResourcesHoldTheirFolders)
 	{
-		const std::pair<const wchar_t*, const wchar_t*> archives[] = {
-			{ L"/1000", L"fonts" },
-			{ L"/1010", L"sounds" },
-			{ L"/1020", L"param" },
-			{ L"/1030", L"textures" },
-			{ L"/64080", L"engine_textures" },
+		const std::filesystem::path sourceRoot = std::filesystem::path(L"Z:" BRX_TEST_SOURCE_DIR) / L".." / L"resources" / L"archives";
+		const std::filesystem::path contentRoot = std::filesystem::path(L"Z:" BRX_TEST_CONTENT_DIR);
+		const struct
+		{
+			const wchar_t* resource;
+			std::filesystem::path root;
+			const wchar_t* folderName;
+		} archives[] = {
+			{ L"/1000", contentRoot, L"Font" },
+			{ L"/1010", contentRoot, L"Sound" },
+			{ L"/1020", sourceRoot, L"param" },
+			{ L"/1030", contentRoot, L"Texture" },
+			{ L"/64080", sourceRoot, L"engine_textures" },
 		};
 
-		const std::filesystem::path sourceRoot = std::filesystem::path(L"Z:" BRX_TEST_SOURCE_DIR) / L".." / L"resources" / L"archives";
-
-		for (const auto& [resource, folderName] : archives)
+		for (const auto& [resource, root, folderName] : archives)
 		{
 			SCOPED_TRACE(testing::Message() << String(resource).narrow());
 			FileArchive archive(resource);
 			ASSERT_TRUE(archive.isOpened());
 
 			size_t count = 0;
-			for (const auto& item : std::filesystem::recursive_directory_iterator(sourceRoot / folderName))
+			for (const auto& item : std::filesystem::recursive_directory_iterator(root / folderName))
 			{
 				if (!item.is_regular_file())
 				{
 					continue;
 				}
 				const String relative = String(folderName) + L"/"
-					+ String(std::filesystem::relative(item.path(), sourceRoot / folderName).generic_wstring());
+					+ String(std::filesystem::relative(item.path(), root / folderName).generic_wstring());
 
 				ArchivedFileReader reader = archive.load(relative.uppercased());
 				EXPECT_TRUE(reader.isOpened()) << relative.narrow();
