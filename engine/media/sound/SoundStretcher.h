@@ -1,29 +1,21 @@
-// Stand-in until the SoundTouch component's WaveStretcher is in the engine: it is never available, so sounds play unstretched.
 #pragma once
-#include "engine/core/types/Types.h"
-#include "engine/media/sound/Wave.h"
+#include "engine/core/engine/BrixEngine.h"
+#include "engine/media/soundtouch/IBrixSoundTouch.h"
+#include "engine/media/soundtouch/WaveStretcher.h"
 
 namespace brx::detail
 {
-	// What a sound's stream needs of a streaming tempo and pitch stretcher.
-	class SoundStretcher
+	// A sound stream's tempo and pitch stretcher: the engine's streaming stretcher, used only
+	// while the stretching library is there (without it tempo and pitch are only stored).
+	class SoundStretcher : public WaveStretcher
 	{
 	public:
-		SoundStretcher() = default;
+		using WaveStretcher::WaveStretcher;
 
-		explicit SoundStretcher(uint32) {}
-
-		// False while no stretcher yields output; tempo and pitch are then only stored.
-		[[nodiscard]] static bool IsAvailable() noexcept { return false; }
-
-		void setParameters(double, double, uint32) {}
-
-		bool putSamples(const WaveSample*, uint32, bool) { return false; }
-
-		[[nodiscard]] uint32 numSamples() const { return 0; }
-
-		uint32 receiveSamples(WaveSample*, uint32) { return 0; }
-
-		void reset(uint32) {}
+		[[nodiscard]] static bool IsAvailable()
+		{
+			IBrixSoundTouch* const soundTouch = BrixEngine::Exists() ? BrixEngine::GetSoundTouch() : nullptr;
+			return soundTouch != nullptr && soundTouch->isAvailable();
+		}
 	};
 }
