@@ -24,17 +24,17 @@ namespace
 		switch (button)
 		{
 		case Button::Up:
-			return { keyboard(0x26), pad.povUp, controller.buttonUp };
+			return { keyboard(0x26), pad.povUp(), controller.buttonUp() };
 		case Button::Down:
-			return { keyboard(0x28), pad.povDown, controller.buttonDown };
+			return { keyboard(0x28), pad.povDown(), controller.buttonDown() };
 		case Button::Right:
-			return { keyboard(0x27), pad.povRight, controller.buttonRight };
+			return { keyboard(0x27), pad.povRight(), controller.buttonRight() };
 		case Button::Left:
-			return { keyboard(0x25), pad.povLeft, controller.buttonLeft };
+			return { keyboard(0x25), pad.povLeft(), controller.buttonLeft() };
 		case Button::Ok:
-			return { keyboard(0x0D), pad.button(0), controller.buttonA };
+			return { keyboard(0x0D), pad.button(0), controller.buttonA() };
 		default:
-			return { keyboard(0x1B), pad.button(1), controller.buttonB };
+			return { keyboard(0x1B), pad.button(1), controller.buttonB() };
 		}
 	}
 

@@ -9,7 +9,6 @@
 #include "engine/core/logger/IBrixLogger.h"
 #include "engine/core/logger/Logger.h"
 #include "engine/core/splash/IBrixSplash.h"
-#include "engine/core/stubs/IBrixNotifier.h"
 #include "engine/core/system/IBrixSystem.h"
 #include "engine/core/system/TestMode.h"
 #include "engine/core/window/IBrixWindow.h"
@@ -195,18 +194,6 @@ namespace brx::detail
 			g_main();
 		}
 		return 0;
-	}
-
-	void processNotifierRequests()
-	{
-		IBrixNotifier* const notifier = BrixEngine::GetNotifier();
-		if (notifier->getRequest() == 0)
-		{
-			return;
-		}
-		// Message boxes and dialogs are served here once they exist; until then every
-		// request completes at once so that the game thread never waits for ever.
-		notifier->complete(0);
 	}
 
 	void waitForWindowClose()

@@ -1,32 +1,57 @@
-// Stand-in until the Input component is built: no gamepad slots, and no key is ever down.
 #include "engine/core/input/Input.h"
+#include "engine/core/engine/BrixEngine.h"
+#include "engine/core/input/IBrixInput.h"
 
 namespace brx
 {
-	bool Key::clicked() const { return false; }
+	namespace Mouse
+	{
+		Point Pos()
+		{
+			return BrixEngine::GetInput()->getMouse().pos;
+		}
 
-	bool Key::pressed() const { return false; }
+		Vec2 PosF()
+		{
+			return BrixEngine::GetInput()->getMouse().posF;
+		}
 
-	bool Key::released() const { return false; }
+		int32 Wheel()
+		{
+			return BrixEngine::GetInput()->getMouse().wheel;
+		}
 
-	uint8 Gamepad::IndexOf(uint32) { return 255; }
+		bool OnClient()
+		{
+			return BrixEngine::GetInput()->getMouse().onClient;
+		}
 
-	Gamepad::Gamepad(const uint32 userIndex)
-		: povUp{ 1, IndexOf(userIndex), 128 }
-		, povRight{ 1, IndexOf(userIndex), 129 }
-		, povDown{ 1, IndexOf(userIndex), 130 }
-		, povLeft{ 1, IndexOf(userIndex), 131 }
-		, m_index(IndexOf(userIndex)) {}
+		Mat3x2 GetTransform()
+		{
+			return BrixEngine::GetInput()->getMouse().transform;
+		}
 
-	XInput::XInput(const uint32 userIndex)
-		: buttonUp{ 2, IndexOf(userIndex), 0 }
-		, buttonDown{ 2, IndexOf(userIndex), 1 }
-		, buttonLeft{ 2, IndexOf(userIndex), 2 }
-		, buttonRight{ 2, IndexOf(userIndex), 3 }
-		, buttonStart{ 2, IndexOf(userIndex), 4 }
-		, buttonBack{ 2, IndexOf(userIndex), 5 }
-		, buttonA{ 2, IndexOf(userIndex), 12 }
-		, buttonB{ 2, IndexOf(userIndex), 13 }
-		, buttonX{ 2, IndexOf(userIndex), 14 }
-		, buttonY{ 2, IndexOf(userIndex), 15 } {}
+		void PushTransform(const Mat3x2& transform)
+		{
+			BrixEngine::GetInput()->pushTransform(transform);
+		}
+
+		void PopTransform()
+		{
+			BrixEngine::GetInput()->popTransform();
+		}
+
+		void SetTransform(const Mat3x2& transform)
+		{
+			BrixEngine::GetInput()->setTransform(transform);
+		}
+	}
+
+	namespace Input
+	{
+		String GetChars()
+		{
+			return BrixEngine::GetInput()->getChars();
+		}
+	}
 }

@@ -1,77 +1,36 @@
-// Stand-in until the Input component is built: the key descriptor and device handles, with no device ever down.
 #pragma once
-#include "engine/core/types/Types.h"
+#include "engine/core/geometry/Mat3x2.h"
+#include "engine/core/geometry/Point.h"
+#include "engine/core/geometry/Vec2.h"
+#include "engine/core/input/Key.h"
+#include "engine/core/text/String.h"
 
 namespace brx
 {
-	// One key of any device: kind 0 keyboard and mouse buttons (a virtual-key code),
-	// 1 gamepad (button number, or 128 up, 129 right, 130 down, 131 left of the
-	// point of view), 2 XInput controller (bit of the button word). Index 255 is no device.
-	struct Key
+	namespace Mouse
 	{
-		uint8 device = 0;
+		// The cursor in the application's coordinates (through the cursor transform).
+		[[nodiscard]] Point Pos();
 
-		uint8 index = 0;
+		[[nodiscard]] Vec2 PosF();
 
-		uint8 code = 0;
+		// Wheel steps of the last frame, positive toward the user.
+		[[nodiscard]] int32 Wheel();
 
-		// Went down in this frame.
-		[[nodiscard]] bool clicked() const;
+		[[nodiscard]] bool OnClient();
 
-		// Is down in this frame.
-		[[nodiscard]] bool pressed() const;
+		[[nodiscard]] Mat3x2 GetTransform();
 
-		// Went up in this frame.
-		[[nodiscard]] bool released() const;
-	};
+		void PushTransform(const Mat3x2& transform);
 
-	class Gamepad
+		void PopTransform();
+
+		void SetTransform(const Mat3x2& transform);
+	}
+
+	namespace Input
 	{
-	public:
-		explicit Gamepad(uint32 userIndex);
-
-		[[nodiscard]] Key button(uint32 n) const { return Key{ 1, m_index, static_cast<uint8>(n) }; }
-
-		const Key povUp;
-
-		const Key povRight;
-
-		const Key povDown;
-
-		const Key povLeft;
-
-	private:
-		uint8 m_index;
-
-		[[nodiscard]] static uint8 IndexOf(uint32 userIndex);
-	};
-
-	class XInput
-	{
-	public:
-		explicit XInput(uint32 userIndex);
-
-		const Key buttonUp;
-
-		const Key buttonDown;
-
-		const Key buttonLeft;
-
-		const Key buttonRight;
-
-		const Key buttonStart;
-
-		const Key buttonBack;
-
-		const Key buttonA;
-
-		const Key buttonB;
-
-		const Key buttonX;
-
-		const Key buttonY;
-
-	private:
-		[[nodiscard]] static uint8 IndexOf(uint32 userIndex) { return (userIndex < 4) ? static_cast<uint8>(userIndex) : 255; }
-	};
+		// Characters typed during the previous frame, as UTF-16.
+		[[nodiscard]] String GetChars();
+	}
 }

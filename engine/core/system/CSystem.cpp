@@ -12,9 +12,9 @@
 #include "engine/core/splash/IBrixSplash.h"
 #include "engine/core/stubs/IBrixApplicationUtility.h"
 #include "engine/core/stubs/IBrixAsset.h"
-#include "engine/core/stubs/IBrixClipboard.h"
-#include "engine/core/stubs/IBrixDialog.h"
-#include "engine/core/stubs/IBrixDragdrop.h"
+#include "engine/core/clipboard/IBrixClipboard.h"
+#include "engine/core/dialog/IBrixDialog.h"
+#include "engine/core/dragdrop/IBrixDragdrop.h"
 #include "engine/core/stubs/IBrixEffect.h"
 #include "engine/media/fft/IBrixFFT.h"
 #include "engine/core/stubs/IBrixFileMonitor.h"
@@ -22,8 +22,9 @@
 #include "engine/data/gdiplus/IBrixGDIPlus.h"
 #include "engine/core/stubs/IBrixGUI.h"
 #include "engine/graphics2d/d3d11/IBrixGraphics.h"
-#include "engine/core/stubs/IBrixIME.h"
-#include "engine/core/stubs/IBrixInput.h"
+#include "engine/core/ime/IBrixIME.h"
+#include "engine/core/input/IBrixInput.h"
+#include "engine/core/input/Input.h"
 #include "engine/core/stubs/IBrixKinectV1.h"
 #include "engine/core/stubs/IBrixKinectV2.h"
 #include "engine/core/stubs/IBrixMF.h"
@@ -174,13 +175,16 @@ namespace brx
 
 	bool CSystem::drawOverlays()
 	{
-		// The 2D render state and the cursor transform are saved around the overlays
-		// once the 2D renderer and the input component exist.
+		// The overlays are drawn in client coordinates: the application's cursor transform
+		// is set aside meanwhile. The 2D render state is saved too once the 2D renderer exists.
 		if (m_state != 3)
 		{
+			const Mat3x2 cursorTransform = Mouse::GetTransform();
+			Mouse::SetTransform(Mat3x2::Identity());
 			BrixEngine::GetGUI()->update();
 			BrixEngine::GetGUI()->draw();
 			BrixEngine::GetCursor()->drawCustom();
+			Mouse::SetTransform(cursorTransform);
 		}
 		BrixEngine::GetApplicationUtility()->draw();
 		m_state = 3;

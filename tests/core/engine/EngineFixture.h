@@ -85,6 +85,34 @@ namespace brx::test
 		bool m_started = false;
 	};
 
+	// A test on the started engine and its real window; skipped without a display.
+	class StartedEngineTest : public testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			if (!HasDisplay())
+			{
+				GTEST_SKIP() << "needs an X display";
+			}
+			m_engine.emplace();
+			ASSERT_TRUE(m_engine->started());
+			m_hWnd = BrixEngine::GetWindow()->getHandle();
+		}
+
+		void TearDown() override
+		{
+			m_engine.reset();
+		}
+
+		// False when SetUp skipped or failed.
+		[[nodiscard]] bool ready() const { return !IsSkipped() && !HasFatalFailure(); }
+
+		std::optional<TestEngine> m_engine;
+
+		HWND m_hWnd = nullptr;
+	};
+
 	// Puts a fake into a slot of the running engine, which then owns it as its own component
 	// (and deletes it with the engine); the component it replaces is deleted at once.
 	class EngineSlots
