@@ -332,7 +332,12 @@ int wmain(int argc, wchar_t** argv)
 	for (uint64 i = 0; i < seeds.size() + iterations; ++i)
 	{
 		const bool isSeed = i < seeds.size();
-		const std::string input = isSeed ? seeds[i] : mutator.mutate(seeds[mutator.below(static_cast<uint32>(seeds.size()))]);
+		std::string input = isSeed ? seeds[i] : mutator.mutate(seeds[mutator.below(static_cast<uint32>(seeds.size()))]);
+		// Half the inputs keep the format's checksums right, half test the checksums.
+		if (!isSeed && target->mend && mutator.below(2) == 0)
+		{
+			target->mend(input);
+		}
 		if (!WriteInput(input))
 		{
 			std::printf("fuzz %s: cannot write %s\n", watch.format.c_str(), Narrow(watch.inputPath).c_str());
@@ -363,6 +368,10 @@ int wmain(int argc, wchar_t** argv)
 		}
 		watch.started = 0;
 		const double milliseconds = TickSeconds(Ticks() - start) * 1000.0;
+		if (target->cleanup)
+		{
+			target->cleanup(context);
+		}
 		// A new process peak during the decode is exact; otherwise the samples stand.
 		const uint64 peakAfter = PeakWorkingSet();
 		const uint64 top = std::max(watch.peak.load(), peakAfter > peakBefore ? peakAfter : 0);

@@ -2,11 +2,13 @@
 #include <algorithm>
 #include <memory>
 #include <zip.h>
+#include <zlib.h>
 #include "engine/core/format/Format.h"
 #include "engine/core/geometry/Point.h"
 #include "engine/core/text/CharacterSet.h"
 #include "engine/data/archive/FileArchive.h"
 #include "engine/data/binary/BinaryReader.h"
+#include "engine/data/binary/BinaryWriter.h"
 #include "engine/data/csv/CSVReader.h"
 #include "engine/data/csv/CSVWriter.h"
 #include "engine/data/filesystem/FileSystem.h"
@@ -145,15 +147,27 @@ namespace brx::fuzz
 			return seeds;
 		}
 
-		Outcome DecodeAnimatedGIF(const std::string&, Context& context)
+		// The platform keeps a file it decoded open for a while, so each input is decoded from
+		// a file of its own; the current input's file stays free for the next one.
+		Outcome DecodeAnimatedGIF(const std::string& bytes, Context& context)
 		{
-			const Array<Image> frames = gdiplus ? gdiplus->decodeAnimatedGIF(context.inputPath) : Array<Image>();
-			uint64 bytes = 0;
+			static uint64 counter = 0;
+			const String path = context.folder + L"frames-" + ToString(++counter) + L".gif";
+			{
+				BinaryWriter writer(path, OpenMode::Trunc);
+				if (!writer.isOpened() || writer.write(bytes.data(), bytes.size()) != bytes.size())
+				{
+					return {};
+				}
+			}
+			const Array<Image> frames = gdiplus ? gdiplus->decodeAnimatedGIF(path) : Array<Image>();
+			FileSystem::Remove(path);
+			uint64 output = 0;
 			for (const Image& frame : frames)
 			{
-				bytes += frame.size_bytes();
+				output += frame.size_bytes();
 			}
-			return { !frames.empty(), bytes };
+			return { !frames.empty(), output };
 		}
 
 		std::vector<std::string> TIFFSeeds(Context&)
@@ -379,15 +393,44 @@ namespace brx::fuzz
 			{
 				return {};
 			}
-			const String folder = context.folder + L"unzipped/";
-			const bool extracted = zip.extractAll(folder);
+			const bool extracted = zip.extractAll(context.folder + L"unzipped/");
 			uint64 total = 0;
 			for (const String& name : zip.entryNames())
 			{
 				total += name.size();
 			}
-			FileSystem::Remove(folder);
 			return { extracted, total };
+		}
+
+		void RemoveUnzipped(Context& context)
+		{
+			FileSystem::Remove(context.folder + L"unzipped/");
+		}
+
+		[[nodiscard]] uint32 BigEndian(const std::string& bytes, const size_t at)
+		{
+			return (static_cast<uint32>(static_cast<uint8>(bytes[at])) << 24) | (static_cast<uint8>(bytes[at + 1]) << 16)
+				| (static_cast<uint8>(bytes[at + 2]) << 8) | static_cast<uint8>(bytes[at + 3]);
+		}
+
+		// Every whole chunk gets its right checksum back, as a damaged but consistent file would have.
+		void MendPNGChecksums(std::string& bytes)
+		{
+			size_t at = 8;
+			while (at + 12 <= bytes.size())
+			{
+				const uint32 length = BigEndian(bytes, at);
+				if (length > bytes.size() - at - 12)
+				{
+					break;
+				}
+				const uint32 crc = static_cast<uint32>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + at + 4), length + 4));
+				for (int32 i = 0; i < 4; ++i)
+				{
+					bytes[at + 8 + length + i] = static_cast<char>(crc >> (24 - 8 * i));
+				}
+				at += 12 + length;
+			}
 		}
 	}
 
@@ -416,8 +459,8 @@ namespace brx::fuzz
 			{ "csv", CSVSeeds, DecodeCSV },
 			{ "ini", INISeeds, DecodeINI },
 			{ "archive", ArchiveSeeds, DecodeArchive },
-			{ "zip", ZIPSeeds, DecodeZIP },
-			{ "png", [](Context&) { return Encoded([](const Image& i, IWriter& w) { return pngIO::Encode(i, w, pngIO::AllFilters); }); }, DecodeImage<pngIO::Decode> },
+			{ "zip", ZIPSeeds, DecodeZIP, nullptr, RemoveUnzipped },
+			{ "png", [](Context&) { return Encoded([](const Image& i, IWriter& w) { return pngIO::Encode(i, w, pngIO::AllFilters); }); }, DecodeImage<pngIO::Decode>, MendPNGChecksums },
 			{ "jpeg", [](Context&) { return Encoded([](const Image& i, IWriter& w) { return jpegIO::Encode(i, w, 90); }); }, DecodeImage<jpegIO::Decode> },
 			{ "jp2", [](Context&) {
 				 std::vector<std::string> seeds = Encoded([](const Image& i, IWriter& w) { return jp2IO::Encode(i, w, 10.0); });

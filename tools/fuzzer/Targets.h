@@ -32,6 +32,13 @@ namespace brx::fuzz
 		std::vector<std::string> (*seeds)(Context& context);
 
 		Outcome (*decode)(const std::string& bytes, Context& context);
+
+		// Mends what a format checks first (checksums) so mutations reach the decoder
+		// behind it; null where nothing needs mending.
+		void (*mend)(std::string& bytes) = nullptr;
+
+		// Removes what a decode left on disk, outside the timed decode; may be null.
+		void (*cleanup)(Context& context) = nullptr;
 	};
 
 	[[nodiscard]] const std::vector<Target>& Targets();
