@@ -269,11 +269,10 @@ namespace brx
 		const int64 total = pImpl->m_size;
 		const int64 count = (size < 0 || pos >= total) ? 0 : std::min(size, total - pos);
 
+		// A file cut short since it was opened gives fewer bytes: those read, never padding.
 		Array<uint8> bytes(static_cast<size_t>(count));
-		if (count > 0)
-		{
-			pImpl->read(bytes.data(), count);
-		}
+		const int64 read = (count > 0) ? pImpl->read(bytes.data(), count) : 0;
+		bytes.resize(static_cast<size_t>(std::clamp<int64>(read, 0, count)));
 		return ByteArray(std::move(bytes));
 	}
 

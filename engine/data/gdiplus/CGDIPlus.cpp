@@ -2,7 +2,11 @@
 #include <cstring>
 #include <memory>
 #include <shlwapi.h>
+#include "engine/core/format/Format.h"
 #include "engine/core/logger/Logger.h"
+#include "engine/data/binary/BinaryReader.h"
+#include "engine/data/image/CodecIO.h"
+#include "engine/data/image/gif/GIFCodec.h"
 #include "engine/data/filesystem/FileSystem.h"
 #include "engine/data/image/Image.h"
 #include "engine/data/image/gif/GIFWriter.h"
@@ -18,6 +22,9 @@ namespace brx
 		constexpr uint32 MessageStartupFailed = 74;
 		constexpr uint32 MessageNoTIFF = 75;
 		constexpr uint32 MessageNoGIF = 76;
+
+		// All frames of an animation together: 512 MiB of pixels.
+		constexpr uint64 MaxAnimationPixels = uint64{ 1 } << 27;
 
 		struct ImageDisposer
 		{
@@ -232,6 +239,22 @@ namespace brx
 
 	Array<Image> CGDIPlus::decodeAnimatedGIF(const String& path)
 	{
+		// The platform makes a picture of the whole logical screen for every frame: a few
+		// bytes a frame can ask for gigabytes, so the frames together must fit a budget.
+		{
+			BinaryReader reader(path);
+			const ByteArray bytes = reader.readAll();
+			gifIO::Layout layout;
+			if (!reader.isOpened() || !gifIO::ReadLayout(bytes.data(), static_cast<size_t>(bytes.size()), layout))
+			{
+				return {};
+			}
+			if (static_cast<uint64>(layout.screenWidth) * layout.screenHeight * layout.frames > MaxAnimationPixels)
+			{
+				detail::LogUnsupportedImage(L"CGDIPlus::decodeAnimatedGIF()", ToString(layout.frames) + L" x " + ToString(layout.screenWidth) + L" x " + ToString(layout.screenHeight));
+				return {};
+			}
+		}
 		Gdiplus::GpBitmap* bitmap = nullptr;
 		if (Flat::GdipCreateBitmapFromFile(path.c_str(), &bitmap) != Gdiplus::Ok)
 		{
@@ -256,9 +279,10 @@ namespace brx
 		Array<Image> frames(frameCount);
 		for (UINT i = 0; i < frameCount; ++i)
 		{
-			if (Flat::GdipImageSelectActiveFrame(bitmap, &dimensions[0], i) == Gdiplus::Ok)
+			if (Flat::GdipImageSelectActiveFrame(bitmap, &dimensions[0], i) != Gdiplus::Ok || !ReadActiveFrame(bitmap, frames[i]))
 			{
-				ReadActiveFrame(bitmap, frames[i]);
+				detail::LogDamagedImage(L"CGDIPlus::decodeAnimatedGIF()", L"frame " + ToString(uint32{ i }));
+				return {};
 			}
 		}
 		return frames;

@@ -29,7 +29,8 @@ namespace brx
 
 		virtual bool encodeTIFF(IWriter& writer, const Image& image) = 0;
 
-		// Every frame at its own size; empty on failure.
+		// Every frame at its own size; empty on failure, on any frame that fails, and when the
+		// frames together pass 512 MiB of pixels.
 		[[nodiscard]] virtual Array<Image> decodeAnimatedGIF(const String& path) = 0;
 	};
 

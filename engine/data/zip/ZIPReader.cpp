@@ -1,4 +1,5 @@
 #include "engine/data/zip/ZIPReader.h"
+#include <algorithm>
 #include <memory>
 #include <zip.h>
 #include "engine/core/logger/Logger.h"
@@ -100,22 +101,22 @@ namespace brx
 		{
 			close();
 
-			const int64 size = reader.size();
+			// The archive is taken from the reader's current position to its end.
+			const int64 size = reader.size() - reader.getPos();
 			if (size <= 0)
 			{
 				return false;
 			}
 			m_bytes.assign(static_cast<size_t>(size), 0);
-
-			// The archive is taken from the reader's current position on.
-			if (reader.supportsLookahead())
+			const int64 read = reader.supportsLookahead() ? reader.lookahead(m_bytes.data(), size)
+														  : const_cast<IReader&>(reader).read(m_bytes.data(), size);
+			// A short read leaves the archive's own checks to find what is missing.
+			if (read <= 0)
 			{
-				reader.lookahead(m_bytes.data(), size);
+				Array<uint8>().swap(m_bytes);
+				return false;
 			}
-			else
-			{
-				const_cast<IReader&>(reader).read(m_bytes.data(), size);
-			}
+			m_bytes.resize(static_cast<size_t>(std::min(read, size)));
 
 			zip_error_t error;
 			zip_error_init(&error);

@@ -124,6 +124,19 @@ TEST_F(BinaryReaderFileTest, ReadAllAndReadByteArray)
 	EXPECT_EQ(reader.readByteArray(2, -5).size(), 0);
 }
 
+// The size is taken when the file opens; a file cut short since gives the bytes still
+// there, so a caller's size check can see it, never zero padding.
+TEST_F(BinaryReaderFileTest, ReadAllOfAFileCutShortGivesWhatWasRead)
+{
+	BinaryReader reader(path);
+	ASSERT_EQ(reader.size(), 10);
+	std::filesystem::resize_file(std::filesystem::path(std::wstring(path)), 4);
+	const brx::ByteArray all = reader.readAll();
+	ASSERT_TRUE(all.isOpened());
+	EXPECT_EQ(std::string(reinterpret_cast<const char*>(all.data()), static_cast<size_t>(all.size())), "0123");
+	EXPECT_EQ(reader.readByteArray(2, 5).size(), 2);
+}
+
 TEST_F(BinaryReaderFileTest, CopiesShareOneFileAndCloseWithTheLast)
 {
 	BinaryReader copy;

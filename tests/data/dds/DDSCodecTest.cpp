@@ -455,6 +455,13 @@ TEST(DDSCodecTest, RejectedHeadersGiveTheEmptyImage)
 		{ "dimension 5", Dx10Header(4, 4, 28, 5) },
 		{ "wider than 8192", Header({ .width = 8193, .height = 1 }) + block },
 		{ "negative width", Header({ .width = 0x80000000u, .height = 1 }) + block },
+		// Formats known but not converted are refused rather than given as transparent black.
+		{ "BC7", Dx10Header(4, 4, 98) + std::string(16, '\x55') },
+		{ "alpha only", Header({ .pixelFlags = 0x2, .bitCount = 8 }) + std::string(64, '\x7F') },
+		// Pixel data shorter than the header's sides need, down to none at all.
+		{ "short RGBA", Header({ .width = 2, .height = 1, .pixelFlags = 0x41, .fourCC = 0, .bitCount = 32, .masks = { 0xFF, 0xFF00, 0xFF0000, 0xFF000000 } }) + "\x01\x02\x03\x04\x05" },
+		{ "short BC1", Header({ .width = 8, .height = 8 }) + block + block + block },
+		{ "8192 x 8192 RGBA without pixels", Header({ .width = 8192, .height = 8192, .pixelFlags = 0x41, .fourCC = 0, .bitCount = 32, .masks = { 0xFF, 0xFF00, 0xFF0000, 0xFF000000 } }) },
 	};
 	for (const Case& c : cases)
 	{
@@ -482,11 +489,9 @@ TEST(DDSCodecTest, AcceptedHeaders)
 		{ "mip count 15", Header({ .mipCount = 15 }) + std::string(8, '\0'), { 4, 4 }, Color(0, 0, 0, 255) },
 		{ "six cube faces", Header({ .caps2 = 0x200 | 0xFE00 }) + std::string(8, '\0'), { 4, 4 }, Color(0, 0, 0, 255) },
 		{ "cube with depth flag", Header({ .flags = 0x801007, .caps2 = 0x200 | 0x400 }) + std::string(8, '\0'), { 4, 4 }, Color(0, 0, 0, 255) },
-		{ "BC7 stays transparent black", Dx10Header(4, 4, 98) + std::string(16, '\x55'), { 4, 4 }, Color(0, 0, 0, 0) },
 		{ "1D without height flag", Dx10Header(4, 7, 28, 2, 0x1005) + rgba, { 4, 1 }, Color(127, 127, 127, 127) },
 		{ "1D of height 1", Dx10Header(4, 1, 28, 2) + rgba, { 4, 1 }, Color(127, 127, 127, 127) },
 		{ "3D with depth flag", Dx10Header(4, 4, 28, 4, 0x801007) + rgba, { 4, 4 }, Color(127, 127, 127, 127) },
-		{ "alpha only", Header({ .pixelFlags = 0x2, .bitCount = 8 }) + rgba, { 4, 4 }, Color(0, 0, 0, 0) },
 	};
 	for (const Case& c : cases)
 	{
@@ -526,8 +531,6 @@ TEST(DDSCodecTest, ConvertsUncompressedFormats)
 		{ "R16G16 float", Dx10Header(2, 1, 34) + halves.substr(0, 8), { Color(255, 127, 255, 255), Color(0, 255, 255, 255) } },
 		{ "R16 float", Header({ .width = 2, .height = 1, .fourCC = 111 }) + halves.substr(0, 4), { Color(255, 255, 255, 255), Color(127, 255, 255, 255) } },
 		{ "R32 float", Dx10Header(2, 1, 41) + Raw(std::vector<float>{ 0.25f, 0.0f }), { Color(63, 255, 255, 255), Color(0, 255, 255, 255) } },
-		// A short file leaves the missing pixels at bytes 0.
-		{ "short RGBA", legacy(0x41, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000) + "\x01\x02\x03\x04\x05", { Color(1, 2, 3, 4), Color(5, 0, 0, 0) } },
 	};
 	for (const Case& c : cases)
 	{

@@ -236,6 +236,31 @@ TEST(GDIPlusTest, UnreadableInputGivesEmptyResults)
 	EXPECT_TRUE(gdiplus.component().decodeAnimatedGIF(folder / L"missing.gif").isEmpty());
 }
 
+// A logical screen larger than an image can be is refused before the platform decodes
+// it, and an animation's frames together must fit a budget: three frames of a
+// 8192 x 8192 screen take 768 MiB from a file of a hundred bytes.
+TEST(GDIPlusTest, OversizedScreensAndAnimationsAreRefused)
+{
+	test::GDIPlusStandIn gdiplus;
+	ASSERT_TRUE(gdiplus.started());
+	test::TempFolder folder;
+	const TinyFrame frame{ 0, 0, 2, 1, { 1, 2 }, -1 };
+
+	// A screen, or a frame on a small screen, wider than an image can be.
+	for (const std::string& wide : { TinyGIF(65535, 2, { frame }), TinyGIF(2, 1, { frame, TinyFrame{ 0, 0, 9000, 1, { 1, 2 }, -1 } }) })
+	{
+		ByteArray reader = test::BytesOf(wide);
+		EXPECT_TRUE(gifIO::Decode(reader).isEmpty());
+		ASSERT_TRUE(test::WriteFileBytes(folder / L"wide.gif", wide));
+		EXPECT_TRUE(gdiplus.component().decodeAnimatedGIF(folder / L"wide.gif").isEmpty());
+	}
+
+	ASSERT_TRUE(test::WriteFileBytes(folder / L"many.gif", TinyGIF(8192, 8192, { frame, frame, frame })));
+	test::LogCapture log;
+	EXPECT_TRUE(gdiplus.component().decodeAnimatedGIF(folder / L"many.gif").isEmpty());
+	EXPECT_EQ(log.lines().size(), 1u);
+}
+
 TEST(GDIPlusTest, EngineHoldsTheComponent)
 {
 	::SetEnvironmentVariableW(L"BRX_TEST_MODE", L"1");

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <cstring>
+#include <new>
 #include <string>
 #include "engine/data/image/Image.h"
 #include "engine/data/image/dispatch/ImageDispatch.h"
@@ -105,6 +107,51 @@ TEST(ImageFormatTest, LoadingFailuresGiveTheEmptyImage)
 	EXPECT_TRUE(Image(closed).isEmpty());
 	ByteArray junk = BytesOf(std::string(64, 'x'));
 	EXPECT_TRUE(Image(junk, static_cast<ImageFormat>(11)).isEmpty());
+}
+
+namespace
+{
+	// Reads throw as a failed allocation inside a decoder would.
+	class ThrowingReader final : public IReader
+	{
+	public:
+		[[nodiscard]] bool isOpened() const override { return true; }
+
+		[[nodiscard]] int64 size() const override { return 1 << 20; }
+
+		[[nodiscard]] int64 getPos() const override { return 0; }
+
+		bool setPos(int64) override { return true; }
+
+		int64 skip(int64) override { return 0; }
+
+		int64 read(void*, int64, int64) override { throw std::bad_alloc(); }
+
+		int64 read(void*, int64) override { throw std::bad_alloc(); }
+
+		[[nodiscard]] bool supportsLookahead() const override { return true; }
+
+		int64 lookahead(void* buffer, int64, const int64 size) const override { return lookahead(buffer, size); }
+
+		int64 lookahead(void* buffer, const int64 size) const override
+		{
+			std::memset(buffer, 0, static_cast<size_t>(size));
+			std::memcpy(buffer, "BM", std::min<int64>(size, 2));
+			return size;
+		}
+	};
+}
+
+// No decoder can end the program: what escapes one is a failed decode, logged.
+TEST(ImageFormatTest, FailedAllocationsInADecoderAreContained)
+{
+	test::LogCapture log;
+	ThrowingReader reader;
+	Image image;
+	EXPECT_NO_THROW(image = Image(reader));
+	EXPECT_TRUE(image.isEmpty());
+	ASSERT_EQ(log.lines().size(), 1u);
+	EXPECT_TRUE(log.texts()[0].starts_with(L"imageImpl::Decode() : ")) << log.texts()[0].narrow();
 }
 
 TEST(ImageFormatTest, PathLoadingFindsPPMByNameAndTGAByName)

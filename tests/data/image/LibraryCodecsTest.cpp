@@ -7,6 +7,7 @@
 #include <tiffio.h>
 #include <turbojpeg.h>
 #include <webp/encode.h>
+#include <zlib.h>
 #include "engine/data/image/jp2/JPEG2000.h"
 #include "engine/data/image/jpeg/JPEG.h"
 #include "engine/data/image/png/PNG.h"
@@ -267,6 +268,47 @@ TEST(PNGCodecTest, RefusesOversizedAndBrokenFiles)
 	EXPECT_TRUE(Decoded(std::string("\x89PNG\r\n\x1A\n"), pngIO::Decode).isEmpty());
 }
 
+// Chunks that claim more than the file holds fail at their header, not after gigabytes
+// are allocated for them; so does a header claiming 8192 x 8192 over no pixel data.
+TEST(PNGCodecTest, ClaimedSizesFailFast)
+{
+	const auto chunk = [](const std::string& type, const std::string& data, const brx::uint32 declared) {
+		std::string bytes;
+		for (const int shift : { 24, 16, 8, 0 })
+		{
+			bytes += static_cast<char>(declared >> shift);
+		}
+		bytes += type + data;
+		const std::string crcInput = type + data;
+		const brx::uint32 crc = static_cast<brx::uint32>(crc32(0, reinterpret_cast<const Bytef*>(crcInput.data()), static_cast<uInt>(crcInput.size())));
+		for (const int shift : { 24, 16, 8, 0 })
+		{
+			bytes += static_cast<char>(crc >> shift);
+		}
+		return bytes;
+	};
+	const auto header = [&](const brx::uint32 side) {
+		std::string ihdr;
+		for (const brx::uint32 value : { side, side })
+		{
+			for (const int shift : { 24, 16, 8, 0 })
+			{
+				ihdr += static_cast<char>(value >> shift);
+			}
+		}
+		ihdr += std::string("\x08\x02\x00\x00\x00", 5);
+		return std::string("\x89PNG\r\n\x1A\n") + chunk("IHDR", ihdr, 13);
+	};
+	// 50 bytes: a tEXt chunk claiming 1.2 GB.
+	const std::string text = (header(1) + chunk("tEXt", "Title\0abc", 0x48000000)).substr(0, 50);
+	ASSERT_EQ(text.size(), 50u);
+	EXPECT_TRUE(Decoded(text, pngIO::Decode).isEmpty());
+
+	const std::string idat = MakePNG(1, 1, PNG_COLOR_TYPE_RGB, 8, { std::string(3, '\x10') });
+	const size_t at = idat.find("IDAT") - 4;
+	EXPECT_TRUE(Decoded(header(8192) + idat.substr(at), pngIO::Decode).isEmpty());
+}
+
 TEST(JPEGCodecTest, RoundTripWithinTolerance)
 {
 	const Image image = test::Gradient(64, 48);
@@ -312,6 +354,23 @@ TEST(JPEGCodecTest, SizeLimitAndSignatureWithoutJFIF)
 	ByteArray given = BytesOf(bare);
 	EXPECT_EQ(Image(given, ImageFormat::JPEG).size(), Size(16, 16));
 	EXPECT_TRUE(Decoded("\xFF\xD8\xFF\xE0 nonsense", jpegIO::Decode).isEmpty());
+}
+
+// A decode the library reports as failed is a failure, not a blank picture.
+TEST(JPEGCodecTest, DamagedFilesAreRefused)
+{
+	const std::string good = MakeJPEG(test::Gradient(64, 48));
+	ASSERT_FALSE(Decoded(good, jpegIO::Decode).isEmpty());
+
+	// One byte of a Huffman table: its last code count makes the table hold over 256 codes.
+	std::string badTable = good;
+	const size_t dht = badTable.find("\xFF\xC4");
+	ASSERT_NE(dht, std::string::npos);
+	badTable[dht + 5 + 15] = '\xFF';
+	EXPECT_TRUE(Decoded(badTable, jpegIO::Decode).isEmpty());
+
+	// Data cut short: the library would fill the rest in grey.
+	EXPECT_TRUE(Decoded(good.substr(0, good.size() * 2 / 3), jpegIO::Decode).isEmpty());
 }
 
 TEST(JPEG2000CodecTest, RoundTripWithinTolerance)
@@ -421,11 +480,9 @@ TEST(TIFFCodecTest, DecodesInterleavedAndPlanarLayouts)
 	EXPECT_EQ(planar(0, 0), Color(1, 2, 3, 255));
 	EXPECT_EQ(planar(1, 0), Color(5, 6, 7, 255));
 
-	// Layouts without a conversion: transparent black of the file's size.
-	const Image planar4 = Decoded(MakeTIFF(folder / L"planar4.tif", 2, 1, 4, PLANARCONFIG_SEPARATE, "\x01\x05\x02\x06\x03\x07\x04\x08"), tiffIO::Decode);
-	EXPECT_EQ(planar4.asArray(), Image(2, 1).asArray());
-	const Image grey = Decoded(MakeTIFF(folder / L"grey.tif", 2, 1, 1, PLANARCONFIG_CONTIG, "\x01\x02"), tiffIO::Decode);
-	EXPECT_EQ(grey.asArray(), Image(2, 1).asArray());
+	// Layouts without a conversion are refused, not given as transparent black.
+	EXPECT_TRUE(Decoded(MakeTIFF(folder / L"planar4.tif", 2, 1, 4, PLANARCONFIG_SEPARATE, "\x01\x05\x02\x06\x03\x07\x04\x08"), tiffIO::Decode).isEmpty());
+	EXPECT_TRUE(Decoded(MakeTIFF(folder / L"grey.tif", 2, 1, 1, PLANARCONFIG_CONTIG, "\x01\x02"), tiffIO::Decode).isEmpty());
 }
 
 TEST(TIFFCodecTest, RefusesOversizedAndBrokenFiles)

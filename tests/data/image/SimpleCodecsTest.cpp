@@ -115,9 +115,8 @@ TEST(BMPCodecTest, DecodesDepthsAndRowOrders)
 	EXPECT_EQ(fromPalette(0, 0), Color(30, 20, 10, 255));
 	EXPECT_EQ(fromPalette(1, 0), Color(0, 0, 0, 255));
 
-	// A depth without a conversion gives transparent black of the header's size.
-	const Image fourBit = Decoded(BMPHeader(10, 10, 4) + std::string(80, '\x11'), bmpIO::Decode);
-	EXPECT_EQ(fourBit.asArray(), Image(10, 10).asArray());
+	// The last row's padding may be cut.
+	EXPECT_EQ(Decoded(BMPHeader(1, 2, 24) + std::string(7, '\x01'), bmpIO::Decode).size(), Size(1, 2));
 }
 
 TEST(BMPCodecTest, RefusesOtherHeadersAndSizes)
@@ -132,12 +131,20 @@ TEST(BMPCodecTest, RefusesOtherHeadersAndSizes)
 		BMPHeader(1, -8193, 24) + pixels,
 		BMPHeader(1, 0, 24) + pixels,
 		BMPHeader(1, 1, 24).substr(0, 53),
+		// A depth without a conversion is refused, not given as transparent black.
+		BMPHeader(10, 10, 4) + std::string(80, '\x11'),
+		BMPHeader(1, 1, 16) + pixels,
+		// Pixel data shorter than the header says: none at all (54 bytes claiming 256 MiB),
+		// one byte short, a missing palette.
+		BMPHeader(8192, 8192, 32),
+		BMPHeader(8192, 1, 24),
+		BMPHeader(1, 2, 24) + std::string(6, '\x01'),
+		BMPHeader(2, 1, 8) + std::string(1000, '\0'),
 	};
 	for (const std::string& bytes : refused)
 	{
 		EXPECT_TRUE(Decoded(bytes, bmpIO::Decode).isEmpty()) << (&bytes - refused);
 	}
-	EXPECT_EQ(Decoded(BMPHeader(8192, 1, 24), bmpIO::Decode).size(), Size(8192, 1)) << "short pixel data is not an error";
 }
 
 TEST(TGACodecTest, RoundTripKeepsAllFourChannels)
@@ -162,16 +169,37 @@ TEST(TGACodecTest, DecodesIDFieldRowOrderAndDepths)
 	EXPECT_TRUE(Decoded(TGAHeader(1, 1, 8, 0) + "xxxx", tgaIO::Decode).isEmpty());
 	EXPECT_TRUE(Decoded(TGAHeader(1, 1, 16, 0) + "xxxx", tgaIO::Decode).isEmpty());
 	EXPECT_TRUE(Decoded(TGAHeader(1, 1, 24, 0).substr(0, 17), tgaIO::Decode).isEmpty());
-	EXPECT_EQ(Decoded(TGAHeader(2, 2, 15, 0) + "xxxxxxxx", tgaIO::Decode).asArray(), Image(2, 2).asArray());
+
+	// A colour map before true-colour pixels is skipped: 2 entries of 24 bits.
+	std::string mapped = TGAHeader(1, 1, 24, 0x20) + "\x0A\x0B\x0C\x0D\x0E\x0F" + "\x01\x02\x03";
+	mapped[1] = 1;
+	mapped[5] = 2;
+	mapped[7] = 24;
+	EXPECT_EQ(Decoded(mapped, tgaIO::Decode)(0, 0), Color(3, 2, 1, 255));
 }
 
-// A malformed header claims 65535 x 65535 at 32 bits (16 GiB of pixels): refused
-// before anything of that size is allocated.
-TEST(TGACodecTest, OversizedHeaderIsRefusedBeforeAllocating)
+// Headers that claim more than the file holds, or a form that is not read, are refused
+// before anything of their size is allocated: 65535 x 65535 at 32 bits is 16 GiB.
+TEST(TGACodecTest, DamagedOrUnreadHeadersAreRefusedBeforeAllocating)
 {
-	EXPECT_TRUE(Decoded(TGAHeader(65535, 65535, 32, 0x20) + "xxxx", tgaIO::Decode).isEmpty());
-	EXPECT_TRUE(Decoded(TGAHeader(8193, 1, 32, 0x20) + "xxxx", tgaIO::Decode).isEmpty());
-	EXPECT_EQ(Decoded(TGAHeader(8192, 1, 32, 0x20), tgaIO::Decode).size(), Size(8192, 1));
+	const std::string refused[] = {
+		TGAHeader(65535, 65535, 32, 0x20) + "xxxx",
+		TGAHeader(8193, 1, 32, 0x20) + "xxxx",
+		TGAHeader(8192, 1, 32, 0x20),
+		TGAHeader(2, 2, 32, 0x20) + std::string(15, 'x'),
+		TGAHeader(0, 1, 32, 0x20) + "xxxx",
+		// 8192 x 7937 at depth 216: 1.7 GB asked of an 18-byte file.
+		std::string("\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x20\x01\x1F\xD8\x00", 18),
+		// Depths and types without a conversion.
+		TGAHeader(2, 2, 15, 0) + "xxxxxxxx",
+		TGAHeader(1, 1, 24, 0).replace(2, 1, 1, '\x0A') + "xxx",
+		TGAHeader(1, 1, 24, 0).replace(2, 1, 1, '\x01') + "xxx",
+	};
+	for (const std::string& bytes : refused)
+	{
+		EXPECT_TRUE(Decoded(bytes, tgaIO::Decode).isEmpty()) << (&bytes - refused);
+	}
+	EXPECT_EQ(Decoded(TGAHeader(8192, 1, 32, 0x20) + std::string(8192 * 4, 'x'), tgaIO::Decode).size(), Size(8192, 1));
 }
 
 TEST(PPMCodecTest, RoundTripDropsAlpha)
@@ -202,8 +230,14 @@ TEST(PPMCodecTest, ReadsHeaderLinesAndScalesSamples)
 		{ "P3\n8193 1\n255\n1 2 3\n", Size(0, 0), Color() },
 		{ "P3\n1 1\n256\n1 2 3\n", Size(0, 0), Color() },
 		{ "P3\n1 1\n0\n1 2 3\n", Size(0, 0), Color() },
-		// Binary samples are not read as the picture.
-		{ "P6\n1 1\n255\n\x01\x02\x03", Size(1, 1), Color(0, 0, 0, 255) },
+		{ "P3\r\n1 1\r\n255\r\n1 2 3\r\n", Size(1, 1), Color(1, 2, 3, 255) },
+		// Samples missing or unreadable fail the decode: a header claiming 8192 x 8192
+		// over one pixel, a last sample missing, a comment among the samples, binary samples.
+		{ "P3\n8192 8192\n255\n1 2 3\n", Size(0, 0), Color() },
+		{ "P3\n2 1\n255\n1 2 3 4 5\n", Size(0, 0), Color() },
+		{ "P3\n1 1\n255\n# x\n1 2 3\n", Size(0, 0), Color() },
+		{ "P6\n1 1\n255\n\x01\x02\x03", Size(0, 0), Color() },
+		{ "P6\n1 1\n255\n\x01\x02\x03\x04\x05\x06", Size(0, 0), Color() },
 	};
 	for (const Case& c : cases)
 	{
@@ -216,6 +250,16 @@ TEST(PPMCodecTest, ReadsHeaderLinesAndScalesSamples)
 	}
 	test::TempFolder folder;
 	EXPECT_TRUE(ppmIO::DecodeFile(folder / L"missing.ppm").isEmpty());
+}
+
+// A PPM embedded as a FILE resource decodes from the resource, not from a file at the drive's root.
+TEST(PPMCodecTest, LoadsFromAFileResource)
+{
+	const Image image(String(L"/60037"));
+	ASSERT_EQ(image.size(), Size(2, 1));
+	EXPECT_EQ(image(0, 0), Color(255, 0, 0, 255));
+	EXPECT_EQ(image(1, 0), Color(0, 0, 255, 255));
+	EXPECT_EQ(ppmIO::DecodeFile(L"/60037").asArray(), image.asArray());
 }
 
 // Encoders whose output is refused part-way report failure instead of success.

@@ -203,6 +203,18 @@ TEST_F(ZIPReaderTest, EmbeddedResourcesAndReadersOpenFromMemory)
 	EXPECT_EQ(zip.archiveName(), path);
 }
 
+// The archive is what follows the reader's position: all of it, central directory included.
+TEST_F(ZIPReaderTest, ReadersAreTakenFromTheirPosition)
+{
+	const std::string bytes = "prefix" + MakeZip({ { "a.txt", "x" }, { "b.txt", "yz" } });
+	brx::ByteArray array(bytes.data(), static_cast<brx::int64>(bytes.size()));
+	ASSERT_TRUE(array.setPos(6));
+	ZIPReader zip;
+	ASSERT_TRUE(zip.open(array));
+	ASSERT_EQ(zip.entryCount(), 2u);
+	EXPECT_EQ(zip.entryNames()[1], L"b.txt");
+}
+
 TEST_F(ZIPReaderTest, WhatIsNoArchiveDoesNotOpen)
 {
 	ZIPReader zip(path);

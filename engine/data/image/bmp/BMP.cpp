@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include "engine/core/format/Format.h"
 #include "engine/data/image/CodecIO.h"
 #include "engine/data/io/IReader.h"
 #include "engine/data/io/IWriter.h"
@@ -54,11 +55,21 @@ namespace brx::bmpIO
 		}
 		const bool bottomUp = heightField > 0;
 		const uint16 bitCount = Get<uint16>(header, 28);
-		Image image(width, static_cast<int32>(height));
 		if (bitCount != 8 && bitCount != 24 && bitCount != 32)
 		{
-			return image;
+			detail::LogUnsupportedImage(L"bmpIO::Decode()", ToString(uint32{ bitCount }) + L" bit");
+			return {};
 		}
+		// The palette and every row must be there (the last row's padding may be cut) before
+		// the header's sides cost any memory.
+		const int64 paletteBytes = (bitCount == 8) ? static_cast<int64>(PaletteSize) : 0;
+		const int64 lastRowBytes = (static_cast<int64>(width) * bitCount + 7) / 8;
+		if (detail::BytesLeft(reader) < paletteBytes + static_cast<int64>(RowBytes(width, bitCount)) * (height - 1) + lastRowBytes)
+		{
+			detail::LogDamagedImage(L"bmpIO::Decode()", L"pixel data");
+			return {};
+		}
+		Image image(width, static_cast<int32>(height));
 		uint8 palette[PaletteSize] = {};
 		if (bitCount == 8)
 		{
@@ -70,7 +81,7 @@ namespace brx::bmpIO
 		for (int32 first = 0; first < height; first += RowGroup)
 		{
 			const int32 count = std::min<int32>(RowGroup, static_cast<int32>(height) - first);
-			// Short data leaves zeros rather than the previous group's bytes.
+			// Only the last row's padding may be missing (checked above); it stays zero.
 			std::fill(rows.begin(), rows.end(), uint8{ 0 });
 			reader.read(rows.data(), static_cast<int64>(rowBytes) * count);
 			for (int32 k = 0; k < count; ++k)

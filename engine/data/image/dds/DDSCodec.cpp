@@ -5,7 +5,9 @@
 #include <cstring>
 #include <type_traits>
 #include <utility>
+#include "engine/core/format/Format.h"
 #include "engine/core/logger/Logger.h"
+#include "engine/data/image/CodecIO.h"
 #include "engine/data/image/Image.h"
 #include "engine/data/image/dds/DDSBlock.h"
 #include "engine/data/io/IReader.h"
@@ -246,6 +248,36 @@ namespace brx::ddsIO
 			reader.read(image.data(), static_cast<int64>(image.size_bytes()));
 		}
 
+		// Bytes of the top level in a converted format; 0 for a format that is not converted.
+		[[nodiscard]] int64 TopLevelBytes(const uint32 format, const uint32 width, const uint32 height) noexcept
+		{
+			const int64 pixels = static_cast<int64>(width) * height;
+			switch (format)
+			{
+			case RGBA32Float:
+				return pixels * 16;
+			case RGBA16Float:
+			case RG32Float:
+				return pixels * 8;
+			case RGBA8:
+			case RG16Float:
+			case RG16Unorm:
+			case R32Float:
+			case BGRA8:
+			case BGRX8:
+				return pixels * 4;
+			case R16Float:
+			case B5G6R5:
+				return pixels * 2;
+			case BC1:
+			case BC2:
+			case BC3:
+				return static_cast<int64>((width + 3) / 4) * ((height + 3) / 4) * (format == BC1 ? 8 : 16);
+			default:
+				return 0;
+			}
+		}
+
 		void ConvertTopLevel(IReader& reader, Image& image, const uint32 format)
 		{
 			switch (format)
@@ -317,7 +349,7 @@ namespace brx::ddsIO
 				}
 				break;
 			default:
-				// Known but not converted: stays transparent black.
+				// Not reached: refused by TopLevelBytes.
 				break;
 			}
 		}
@@ -428,12 +460,23 @@ namespace brx::ddsIO
 			return Image();
 		}
 
-		// Sides past the image limit wrap negative here and give the empty image.
-		Image image(static_cast<int32>(header.width), static_cast<int32>(height));
-		if (image.isEmpty())
+		if (header.width < 1 || header.width > Image::MaxSize || height < 1 || height > Image::MaxSize)
 		{
 			return Image();
 		}
+		// Checked before the header's sides cost any memory.
+		const int64 needed = TopLevelBytes(format, header.width, height);
+		if (needed == 0)
+		{
+			detail::LogUnsupportedImage(L"ddsIO::Decode()", L"DXGI format " + ToString(format));
+			return Image();
+		}
+		if (detail::BytesLeft(reader) < needed)
+		{
+			detail::LogDamagedImage(L"ddsIO::Decode()", L"pixel data");
+			return Image();
+		}
+		Image image(static_cast<int32>(header.width), static_cast<int32>(height));
 		ConvertTopLevel(reader, image, format);
 		return image;
 	}

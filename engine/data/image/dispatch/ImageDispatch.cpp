@@ -1,7 +1,9 @@
 #include "engine/data/image/dispatch/ImageDispatch.h"
 #include <array>
 #include <cstring>
+#include <exception>
 #include "engine/core/logger/Logger.h"
+#include "engine/core/text/CharacterSet.h"
 #include "engine/data/binary/BinaryReader.h"
 #include "engine/data/binary/BinaryWriter.h"
 #include "engine/data/filesystem/FileSystem.h"
@@ -68,6 +70,35 @@ namespace brx::imageImpl
 				return ImageFormat::TIFF;
 			}
 			return ImageFormat::Unspecified;
+		}
+
+		[[nodiscard]] Image DecodeFormat(IReader& reader, const ImageFormat format)
+		{
+			switch (format)
+			{
+			case ImageFormat::DDS:
+				return ddsIO::Decode(reader);
+			case ImageFormat::PNG:
+				return pngIO::Decode(reader);
+			case ImageFormat::JPEG:
+				return jpegIO::Decode(reader);
+			case ImageFormat::JPEG2000:
+				return jp2IO::Decode(reader);
+			case ImageFormat::BMP:
+				return bmpIO::Decode(reader);
+			case ImageFormat::WebP:
+				return webpIO::Decode(reader);
+			case ImageFormat::GIF:
+				return gifIO::Decode(reader);
+			case ImageFormat::TIFF:
+				return tiffIO::Decode(reader);
+			case ImageFormat::TGA:
+				return tgaIO::Decode(reader);
+			case ImageFormat::PPM:
+				return ppmIO::Decode(reader);
+			default:
+				return {};
+			}
 		}
 
 		// Formats written through a file writer; the writer is closed before the result is
@@ -144,29 +175,16 @@ namespace brx::imageImpl
 		{
 			format = DetectFormat(reader, String());
 		}
-		switch (format)
+		// The decoders check what a file asks for, but an allocation can still fail (a large
+		// image in a small or crowded address space): that is a failed decode, not the end
+		// of the program.
+		try
 		{
-		case ImageFormat::DDS:
-			return ddsIO::Decode(reader);
-		case ImageFormat::PNG:
-			return pngIO::Decode(reader);
-		case ImageFormat::JPEG:
-			return jpegIO::Decode(reader);
-		case ImageFormat::JPEG2000:
-			return jp2IO::Decode(reader);
-		case ImageFormat::BMP:
-			return bmpIO::Decode(reader);
-		case ImageFormat::WebP:
-			return webpIO::Decode(reader);
-		case ImageFormat::GIF:
-			return gifIO::Decode(reader);
-		case ImageFormat::TIFF:
-			return tiffIO::Decode(reader);
-		case ImageFormat::TGA:
-			return tgaIO::Decode(reader);
-		case ImageFormat::PPM:
-			return ppmIO::Decode(reader);
-		default:
+			return DecodeFormat(reader, format);
+		}
+		catch (const std::exception& error)
+		{
+			Logger::Write(LogLevel::Fail, L"imageImpl::Decode() : 画像を読み込めませんでした（" + CharacterSet::WidenASCII(error.what()) + L"）。");
 			return {};
 		}
 	}
@@ -179,13 +197,7 @@ namespace brx::imageImpl
 			Logger::Write(LogLevel::Fail, L"imageImpl::Load() : ファイル\"" + path + L"\" を開けませんでした。");
 			return {};
 		}
-		const ImageFormat format = DetectFormat(reader, path);
-		if (format == ImageFormat::PPM)
-		{
-			reader.close();
-			return ppmIO::DecodeFile(path);
-		}
-		return Decode(reader, format);
+		return Decode(reader, DetectFormat(reader, path));
 	}
 
 	bool Save(const Image& image, const ImageFormat format, const String& path)

@@ -1,13 +1,84 @@
 #include "engine/data/image/gif/GIFCodec.h"
+#include <algorithm>
+#include <cstring>
+#include "engine/core/format/Format.h"
 #include "engine/data/binary/BinaryWriter.h"
+#include "engine/data/image/CodecIO.h"
+#include "engine/data/io/IReader.h"
 #include "engine/data/gdiplus/IBrixGDIPlus.h"
 #include "engine/data/image/Image.h"
 #include "engine/data/image/gif/GIFWriter.h"
 
 namespace brx::gifIO
 {
+	namespace
+	{
+		[[nodiscard]] uint32 GetUint16(const uint8* bytes) noexcept
+		{
+			return bytes[0] | (bytes[1] << 8);
+		}
+
+		// The position after the data sub-blocks starting at pos; size when they run past the end.
+		[[nodiscard]] size_t SkipSubBlocks(const uint8* data, const size_t size, size_t pos) noexcept
+		{
+			while (pos < size && data[pos] != 0)
+			{
+				pos += 1 + static_cast<size_t>(data[pos]);
+			}
+			return std::min(pos + 1, size);
+		}
+	}
+
+	bool ReadLayout(const uint8* data, const size_t size, Layout& layout)
+	{
+		constexpr size_t ScreenEnd = 13;
+		if (size < ScreenEnd || std::memcmp(data, "GIF", 3) != 0)
+		{
+			return false;
+		}
+		layout = { GetUint16(data + 6), GetUint16(data + 8), 0 };
+		bool fits = layout.screenWidth <= Image::MaxSize && layout.screenHeight <= Image::MaxSize;
+		size_t pos = ScreenEnd + ((data[10] & 0x80) ? 3u << ((data[10] & 7) + 1) : 0);
+		while (fits && pos < size && data[pos] != 0x3B)
+		{
+			if (data[pos] == 0x21 && pos + 2 < size)
+			{
+				pos = SkipSubBlocks(data, size, pos + 2);
+			}
+			else if (data[pos] == 0x2C && pos + 10 < size)
+			{
+				const uint8* descriptor = data + pos + 1;
+				fits = GetUint16(descriptor + 4) <= Image::MaxSize && GetUint16(descriptor + 6) <= Image::MaxSize;
+				++layout.frames;
+				pos += 10 + ((descriptor[8] & 0x80) ? 3u << ((descriptor[8] & 7) + 1) : 0);
+				// The LZW code size, then the image data.
+				pos = SkipSubBlocks(data, size, pos + 1);
+			}
+			else
+			{
+				// What follows is not read as frames; the platform library judges it.
+				break;
+			}
+		}
+		if (!fits)
+		{
+			detail::LogUnsupportedImage(L"gifIO", ToString(layout.screenWidth) + L" x " + ToString(layout.screenHeight));
+		}
+		return fits;
+	}
+
 	Image Decode(IReader& reader)
 	{
+		// The platform library makes a picture of the whole logical screen: a screen or a
+		// frame the engine could not hold is refused before it is decoded.
+		const int64 size = detail::BytesLeft(reader);
+		Array<uint8> data(static_cast<size_t>(size));
+		Layout layout;
+		if (size <= 0 || reader.lookahead(data.data(), size) != size || !ReadLayout(data.data(), data.size(), layout))
+		{
+			return Image();
+		}
+		Array<uint8>().swap(data);
 		IBrixGDIPlus* gdiplus = detail::CurrentGDIPlus();
 		return gdiplus ? gdiplus->decode(reader) : Image();
 	}

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <openjpeg.h>
+#include "engine/core/format/Format.h"
 #include "engine/data/image/CodecIO.h"
 #include "engine/data/io/IReader.h"
 #include "engine/data/io/IWriter.h"
@@ -45,12 +46,16 @@ namespace brx::jp2IO
 			Array<uint8> data;
 
 			size_t pos = 0;
+
+			// Written streams grow where they are written; read ones end at their data.
+			bool output = false;
 		};
 
+		// The position never passes the end (Skip and Seek clamp it), so what is left cannot underflow.
 		OPJ_SIZE_T Read(void* buffer, const OPJ_SIZE_T size, void* user)
 		{
 			auto* m = static_cast<MemoryStream*>(user);
-			const size_t count = std::min(size, m->data.size() - m->pos);
+			const size_t count = std::min<size_t>(size, m->data.size() - std::min(m->pos, m->data.size()));
 			if (count == 0)
 			{
 				return static_cast<OPJ_SIZE_T>(-1);
@@ -72,19 +77,36 @@ namespace brx::jp2IO
 			return size;
 		}
 
+		// Skips within the data; the distance actually moved, -1 when already at an end.
 		OPJ_OFF_T Skip(const OPJ_OFF_T offset, void* user)
 		{
 			auto* m = static_cast<MemoryStream*>(user);
-			const int64 target = std::max<int64>(0, static_cast<int64>(m->pos) + offset);
+			const int64 from = static_cast<int64>(m->pos);
+			if (m->output)
+			{
+				m->pos = static_cast<size_t>(std::max<int64>(0, from + offset));
+				return offset;
+			}
+			const int64 target = std::clamp<int64>(from + offset, 0, static_cast<int64>(m->data.size()));
+			if (target == from && offset != 0)
+			{
+				return -1;
+			}
 			m->pos = static_cast<size_t>(target);
-			return offset;
+			return target - from;
 		}
 
+		// A position past the end is the end of the stream, and fails.
 		OPJ_BOOL Seek(const OPJ_OFF_T pos, void* user)
 		{
 			auto* m = static_cast<MemoryStream*>(user);
 			if (pos < 0)
 			{
+				return OPJ_FALSE;
+			}
+			if (!m->output && static_cast<uint64>(pos) > m->data.size())
+			{
+				m->pos = m->data.size();
 				return OPJ_FALSE;
 			}
 			m->pos = static_cast<size_t>(pos);
@@ -98,6 +120,7 @@ namespace brx::jp2IO
 			{
 				return stream;
 			}
+			memory.output = !input;
 			opj_stream_set_user_data(stream.get(), &memory, nullptr);
 			opj_stream_set_user_data_length(stream.get(), memory.data.size());
 			if (input)
@@ -111,6 +134,26 @@ namespace brx::jp2IO
 			opj_stream_set_skip_function(stream.get(), Skip);
 			opj_stream_set_seek_function(stream.get(), Seek);
 			return stream;
+		}
+
+		// Grey, grey and alpha, colour, colour and alpha; the library decodes every component
+		// a file declares, each a full grid of 32-bit samples.
+		constexpr OPJ_UINT32 MaxComponents = 4;
+
+		[[nodiscard]] bool FitsImage(const opj_image_t& image) noexcept
+		{
+			if (image.numcomps == 0 || image.numcomps > MaxComponents || image.x1 < 1 || image.x1 > Image::MaxSize || image.y1 < 1 || image.y1 > Image::MaxSize)
+			{
+				return false;
+			}
+			for (OPJ_UINT32 c = 0; c < image.numcomps; ++c)
+			{
+				if (image.comps[c].w > Image::MaxSize || image.comps[c].h > Image::MaxSize || image.comps[c].prec > 31)
+				{
+					return false;
+				}
+			}
+			return true;
 		}
 
 		// To 8 bits, rounded to the nearest step for deeper samples.
@@ -151,8 +194,16 @@ namespace brx::jp2IO
 			return {};
 		}
 		const LibraryImage source(decoded);
+		// The canvas and every component grid the header declares are checked before the
+		// library allocates them.
+		if (!FitsImage(*source))
+		{
+			detail::LogUnsupportedImage(L"jp2IO::Decode()", ToString(source->x1) + L" x " + ToString(source->y1));
+			return {};
+		}
 		if (!opj_decode(codec.get(), stream.get(), source.get()) || !opj_end_decompress(codec.get(), stream.get()))
 		{
+			detail::LogDamagedImage(L"jp2IO::Decode()", L"codestream");
 			return {};
 		}
 		Image image(static_cast<int32>(source->x1), static_cast<int32>(source->y1));

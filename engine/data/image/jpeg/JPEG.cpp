@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <memory>
 #include <turbojpeg.h>
+#include "engine/core/text/CharacterSet.h"
 #include "engine/data/image/CodecIO.h"
 #include "engine/data/io/IReader.h"
 #include "engine/data/io/IWriter.h"
@@ -35,13 +36,20 @@ namespace brx::jpegIO
 		}
 		int width = 0, height = 0, subsampling = 0, colorspace = 0;
 		if (tjDecompressHeader3(handle.get(), data.data(), static_cast<unsigned long>(data.size()), &width, &height, &subsampling, &colorspace) != 0
-			|| width > Image::MaxSize || height > Image::MaxSize)
+			|| width < 1 || width > Image::MaxSize || height < 1 || height > Image::MaxSize)
 		{
 			return {};
 		}
 		Image image(width, height);
-		tjDecompress2(handle.get(), data.data(), static_cast<unsigned long>(data.size()), image.dataAsUint8(),
-			width, static_cast<int>(image.stride()), height, TJPF_RGBX, 0);
+		// A damaged file (a bad table, data cut short) stops the decode; what was decoded
+		// until then is not the picture and is not returned as one. The scan limit keeps a
+		// small progressive file from costing seconds.
+		if (tjDecompress2(handle.get(), data.data(), static_cast<unsigned long>(data.size()), image.dataAsUint8(),
+				width, static_cast<int>(image.stride()), height, TJPF_RGBX, TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS) != 0)
+		{
+			detail::LogDamagedImage(L"jpegIO::Decode()", CharacterSet::WidenASCII(tjGetErrorStr2(handle.get())));
+			return {};
+		}
 		return image;
 	}
 

@@ -8,7 +8,7 @@ namespace brx
 
 	namespace jpegIO
 	{
-		// Alpha comes out 255.
+		// Alpha comes out 255. A file the library finds damaged (even one it only warns about) is refused.
 		[[nodiscard]] Image Decode(IReader& reader);
 
 		// 4:2:0 chroma subsampling; quality is clamped to 0..100 and alpha is ignored.

@@ -10,6 +10,11 @@ namespace brx::pngIO
 	{
 		constexpr double ScreenGamma = 2.2;
 
+		// Ancillary chunks (text, profiles) above this size fail the decode.
+		constexpr png_alloc_size_t MaxChunkBytes = 8 * 1024 * 1024;
+
+		constexpr png_uint_32 MaxAncillaryChunks = 1000;
+
 		// libpng's errors end in a long jump back to the setjmp of the caller; its own printing is kept quiet.
 		void OnError(png_structp png, png_const_charp)
 		{
@@ -90,6 +95,11 @@ namespace brx::pngIO
 				return false;
 			}
 			png_set_read_fn(png, &reader, ReadData);
+			// Without these a chunk may claim up to 2 GiB and be allocated before its bytes are
+			// found missing, and the library's own side limit is far above the engine's.
+			png_set_user_limits(png, Image::MaxSize, Image::MaxSize);
+			png_set_chunk_malloc_max(png, MaxChunkBytes);
+			png_set_chunk_cache_max(png, MaxAncillaryChunks);
 			png_read_info(png, info);
 			RequestTransformations(png, info);
 			png_read_update_info(png, info);
@@ -99,13 +109,28 @@ namespace brx::pngIO
 			{
 				return false;
 			}
-			image.resize(static_cast<int32>(width), static_cast<int32>(height));
-			rows.resize(height);
-			for (png_uint_32 y = 0; y < height; ++y)
+			if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE)
 			{
-				rows[y] = reinterpret_cast<png_bytep>(image[y]);
+				image.resize(static_cast<int32>(width), static_cast<int32>(height));
+				rows.resize(height);
+				for (png_uint_32 y = 0; y < height; ++y)
+				{
+					rows[y] = reinterpret_cast<png_bytep>(image[y]);
+				}
+				png_read_image(png, rows.data());
 			}
-			png_read_image(png, rows.data());
+			else
+			{
+				// The first row decodes before the whole image is allocated, so a header with
+				// no pixel data behind it costs one row of memory, not the picture it claims.
+				image.resize(static_cast<int32>(width), 1);
+				png_read_row(png, reinterpret_cast<png_bytep>(image[0]), nullptr);
+				image.resize(static_cast<int32>(width), static_cast<int32>(height));
+				for (png_uint_32 y = 1; y < height; ++y)
+				{
+					png_read_row(png, reinterpret_cast<png_bytep>(image[y]), nullptr);
+				}
+			}
 			png_read_end(png, nullptr);
 			return true;
 		}

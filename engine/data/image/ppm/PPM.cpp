@@ -1,9 +1,7 @@
 #include "engine/data/image/ppm/PPM.h"
 #include <cstdio>
-#include <memory>
 #include <string>
-#include "engine/data/binary/BinaryWriter.h"
-#include "engine/data/filesystem/FileSystem.h"
+#include "engine/data/binary/BinaryReader.h"
 #include "engine/data/image/CodecIO.h"
 #include "engine/data/io/IReader.h"
 #include "engine/data/io/IWriter.h"
@@ -14,77 +12,142 @@ namespace brx::ppmIO
 	{
 		constexpr int64 MaxStreamSize = 0x8000000;
 
-		struct FileCloser
+		// The text of a file read front to back, line by line or value by value.
+		class Text
 		{
-			void operator()(std::FILE* file) const noexcept { std::fclose(file); }
+		public:
+			Text(const uint8* data, const size_t size) noexcept
+				: m_pos(data), m_end(data + size) {}
+
+			// One line without its line break (nor the carriage return before it); false at the end.
+			bool readLine(std::string& line)
+			{
+				line.clear();
+				if (m_pos == m_end)
+				{
+					return false;
+				}
+				while (m_pos != m_end && *m_pos != '\n')
+				{
+					line.push_back(static_cast<char>(*m_pos++));
+				}
+				if (m_pos != m_end)
+				{
+					++m_pos;
+				}
+				if (!line.empty() && line.back() == '\r')
+				{
+					line.pop_back();
+				}
+				return true;
+			}
+
+			// The next line that is not a comment; empty at the end.
+			[[nodiscard]] std::string readHeaderLine()
+			{
+				std::string line;
+				while (readLine(line) && !line.empty() && line[0] == '#')
+				{
+				}
+				return line;
+			}
+
+			// A decimal integer after white space, as the C library's "%d" reads it; false when
+			// the text ends or the next characters are not a number.
+			bool readInt(int32& value) noexcept
+			{
+				while (m_pos != m_end && IsSpace(*m_pos))
+				{
+					++m_pos;
+				}
+				const uint8* p = m_pos;
+				const bool negative = (p != m_end && *p == '-');
+				if (p != m_end && (*p == '-' || *p == '+'))
+				{
+					++p;
+				}
+				if (p == m_end || *p < '0' || *p > '9')
+				{
+					return false;
+				}
+				uint32 magnitude = 0;
+				for (; p != m_end && *p >= '0' && *p <= '9'; ++p)
+				{
+					magnitude = magnitude * 10 + (*p - '0');
+				}
+				m_pos = p;
+				value = static_cast<int32>(negative ? 0u - magnitude : magnitude);
+				return true;
+			}
+
+			[[nodiscard]] size_t left() const noexcept { return static_cast<size_t>(m_end - m_pos); }
+
+		private:
+			[[nodiscard]] static bool IsSpace(const uint8 c) noexcept
+			{
+				return c == ' ' || (c >= '\t' && c <= '\r');
+			}
+
+			const uint8* m_pos;
+
+			const uint8* m_end;
 		};
 
-		using File = std::unique_ptr<std::FILE, FileCloser>;
-
-		// One line without its line break; false at the end of the file.
-		bool ReadLine(std::FILE* file, std::string& line)
+		[[nodiscard]] Image Parse(const Array<uint8>& data)
 		{
-			line.clear();
-			int c;
-			while ((c = std::fgetc(file)) != EOF && c != '\n')
-			{
-				line.push_back(static_cast<char>(c));
-			}
-			return !(c == EOF && line.empty());
-		}
-
-		// The next line that is not a comment; empty at the end of the file.
-		[[nodiscard]] std::string ReadHeaderLine(std::FILE* file)
-		{
+			Text text(data.data(), data.size());
 			std::string line;
-			while (ReadLine(file, line) && !line.empty() && line[0] == '#')
+			text.readLine(line);
+			int width = 0, height = 0;
+			if (std::sscanf(text.readHeaderLine().c_str(), "%d%d", &width, &height) != 2
+				|| width < 1 || width > Image::MaxSize || height < 1 || height > Image::MaxSize)
 			{
+				return {};
 			}
-			return line;
+			int maxValue = 0;
+			if (std::sscanf(text.readHeaderLine().c_str(), "%d", &maxValue) != 1 || maxValue < 1 || maxValue > 255)
+			{
+				return {};
+			}
+			// Every sample takes a digit and a separator: a header alone costs no pixel memory.
+			const size_t samples = static_cast<size_t>(width) * height * 3;
+			if (text.left() < samples * 2 - 1)
+			{
+				detail::LogDamagedImage(L"ppmIO::Decode()", L"samples");
+				return {};
+			}
+			Image image(width, height);
+			for (Color& pixel : image)
+			{
+				int32 r = 0, g = 0, b = 0;
+				if (!text.readInt(r) || !text.readInt(g) || !text.readInt(b))
+				{
+					detail::LogDamagedImage(L"ppmIO::Decode()", L"samples");
+					return {};
+				}
+				if (maxValue == 255)
+				{
+					pixel = Color(static_cast<uint8>(r), static_cast<uint8>(g), static_cast<uint8>(b), 255);
+				}
+				else
+				{
+					const double m = maxValue;
+					pixel = Color(ColorF(r / m, g / m, b / m, 1.0));
+				}
+			}
+			return image;
 		}
 	}
 
 	Image DecodeFile(const String& path)
 	{
-		const File file(::_wfopen(path.c_str(), L"rt"));
-		if (!file)
-		{
-			return {};
-		}
-		std::string line;
-		ReadLine(file.get(), line);
-		int width = 0, height = 0;
-		if (std::sscanf(ReadHeaderLine(file.get()).c_str(), "%d%d", &width, &height) != 2
-			|| width < 1 || width > Image::MaxSize || height < 1 || height > Image::MaxSize)
-		{
-			return {};
-		}
-		int maxValue = 0;
-		if (std::sscanf(ReadHeaderLine(file.get()).c_str(), "%d", &maxValue) != 1 || maxValue < 1 || maxValue > 255)
-		{
-			return {};
-		}
-		Image image(width, height);
-		for (Color& pixel : image)
-		{
-			int r = 0, g = 0, b = 0;
-			std::fscanf(file.get(), "%d%d%d", &r, &g, &b);
-			if (maxValue == 255)
-			{
-				pixel = Color(static_cast<uint8>(r), static_cast<uint8>(g), static_cast<uint8>(b), 255);
-			}
-			else
-			{
-				const double m = maxValue;
-				pixel = Color(ColorF(r / m, g / m, b / m, 1.0));
-			}
-		}
-		return image;
+		BinaryReader reader(path);
+		return reader.isOpened() ? Decode(reader) : Image();
 	}
 
 	Image Decode(IReader& reader)
 	{
-		const int64 size = reader.size() - reader.getPos();
+		const int64 size = detail::BytesLeft(reader);
 		if (size > MaxStreamSize)
 		{
 			return {};
@@ -94,20 +157,7 @@ namespace brx::ppmIO
 		{
 			return {};
 		}
-		const String tempPath = FileSystem::CreateTempFile();
-		if (tempPath.empty())
-		{
-			return {};
-		}
-		bool written;
-		{
-			BinaryWriter writer(tempPath, OpenMode::Trunc);
-			written = writer.isOpened() && detail::WriteAll(writer, data.data(), data.size());
-			written = writer.close() && written;
-		}
-		Image image = written ? DecodeFile(tempPath) : Image();
-		FileSystem::Remove(tempPath, false);
-		return image;
+		return Parse(data);
 	}
 
 	bool Encode(const Image& image, IWriter& writer)

@@ -10,10 +10,11 @@ namespace brx
 	// The text ("P3") portable pixmap.
 	namespace ppmIO
 	{
-		// The first line is skipped whatever it says; three decimal samples a pixel follow the header.
+		// A file or an embedded FILE resource path, decoded as Decode does.
 		[[nodiscard]] Image DecodeFile(const String& path);
 
-		// Through a temporary file; streams above 128 MiB are refused.
+		// The first line is skipped whatever it says; three decimal samples a pixel follow the
+		// header, every one of them present. Streams above 128 MiB are refused.
 		[[nodiscard]] Image Decode(IReader& reader);
 
 		// Alpha is dropped; false when the writer does not take every byte.

@@ -1,5 +1,6 @@
 #include "engine/data/image/tga/TGA.h"
 #include <cstring>
+#include "engine/core/format/Format.h"
 #include "engine/data/image/CodecIO.h"
 #include "engine/data/io/IReader.h"
 #include "engine/data/io/IWriter.h"
@@ -11,6 +12,8 @@ namespace brx::tgaIO
 		constexpr size_t HeaderSize = 18;
 
 		constexpr uint8 TopDown = 0x20;
+
+		constexpr uint8 UncompressedTrueColor = 2;
 
 		[[nodiscard]] uint16 GetUint16(const uint8* bytes) noexcept
 		{
@@ -30,30 +33,42 @@ namespace brx::tgaIO
 		{
 			return {};
 		}
-		if (header[0] != 0)
+		// Everything is checked before anything is allocated: the sides reach 65535 and the
+		// depth 255, and a header alone must not cost more than its own bytes.
+		if (header[2] != UncompressedTrueColor || (bitCount != 24 && bitCount != 32))
 		{
-			reader.setPos(reader.getPos() + header[0]);
+			detail::LogUnsupportedImage(L"tgaIO::Decode()", L"type " + ToString(uint32{ header[2] }) + L", " + ToString(uint32{ bitCount }) + L" bit");
+			return {};
 		}
 		const int32 width = GetUint16(header + 12);
 		const int32 height = GetUint16(header + 14);
-		// The header's sides reach 65535: checked before anything is allocated for them.
-		if (width > Image::MaxSize || height > Image::MaxSize)
+		if (width < 1 || width > Image::MaxSize || height < 1 || height > Image::MaxSize)
 		{
+			detail::LogDamagedImage(L"tgaIO::Decode()", ToString(width) + L" x " + ToString(height));
 			return {};
 		}
+		// The ID field and any colour map (unused by true-colour pixels) come before the pixels.
+		const int64 mapBytes = (header[1] != 0) ? static_cast<int64>(GetUint16(header + 5)) * ((header[7] + 7) / 8) : 0;
 		const size_t pixelBytes = bitCount / 8;
-		Array<uint8> pixels(static_cast<size_t>(width) * height * pixelBytes);
-		reader.read(pixels.data(), static_cast<int64>(pixels.size()));
-		Image image(width, height);
-		if (bitCount != 24 && bitCount != 32)
+		const size_t rowBytes = static_cast<size_t>(width) * pixelBytes;
+		if (detail::BytesLeft(reader) < header[0] + mapBytes + static_cast<int64>(rowBytes) * height)
 		{
-			return image;
+			detail::LogDamagedImage(L"tgaIO::Decode()", L"pixel data");
+			return {};
 		}
+		reader.setPos(reader.getPos() + header[0] + mapBytes);
+		Image image(width, height);
+		Array<uint8> row(rowBytes);
 		const bool topDown = (header[17] & TopDown) != 0;
-		const uint8* src = pixels.data();
-		for (int32 row = 0; row < height; ++row)
+		for (int32 y = 0; y < height; ++y)
 		{
-			Color* dst = image[topDown ? row : height - 1 - row];
+			if (reader.read(row.data(), static_cast<int64>(rowBytes)) != static_cast<int64>(rowBytes))
+			{
+				detail::LogDamagedImage(L"tgaIO::Decode()", L"pixel data");
+				return {};
+			}
+			const uint8* src = row.data();
+			Color* dst = image[topDown ? y : height - 1 - y];
 			for (int32 x = 0; x < width; ++x, src += pixelBytes)
 			{
 				dst[x] = Color(src[2], src[1], src[0], bitCount == 32 ? src[3] : 255);

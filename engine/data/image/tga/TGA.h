@@ -9,7 +9,7 @@ namespace brx
 	// Uncompressed true-colour Truevision TGA.
 	namespace tgaIO
 	{
-		// 24 and 32 bits a pixel; 8 and 16 are refused, other depths give a transparent-black image.
+		// Uncompressed, 24 and 32 bits a pixel; anything else, or pixel data shorter than the header says, is refused.
 		[[nodiscard]] Image Decode(IReader& reader);
 
 		// 32 bits, top-down; false when the writer does not take every byte.

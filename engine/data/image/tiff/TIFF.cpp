@@ -2,13 +2,17 @@
 #include <algorithm>
 #include <mutex>
 #include <tiffio.h>
+#include "engine/core/format/Format.h"
 #include "engine/data/gdiplus/IBrixGDIPlus.h"
+#include "engine/data/image/CodecIO.h"
 #include "engine/data/io/IReader.h"
 
 namespace brx::tiffIO
 {
 	namespace
 	{
+		constexpr tmsize_t MaxLibraryAllocation = 64 * 1024 * 1024;
+
 		// The engine keeps the library's messages out of its output.
 		void SilenceLibrary()
 		{
@@ -85,51 +89,76 @@ namespace brx::tiffIO
 	{
 		SilenceLibrary();
 		Source source{ &reader, static_cast<toff_t>(reader.size()) };
-		const std::unique_ptr<::TIFF, TIFFCloser> tiff(TIFFClientOpen("", "r", &source, Read, Write, Seek, Close, Size, Map, Unmap));
+		// No single allocation of the library's may exceed what one strip of the largest
+		// image could need; a header claiming more fails instead of allocating it.
+		TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+		if (!options)
+		{
+			return {};
+		}
+		TIFFOpenOptionsSetMaxSingleMemAlloc(options, MaxLibraryAllocation);
+		const std::unique_ptr<::TIFF, TIFFCloser> tiff(TIFFClientOpenExt("", "r", &source, Read, Write, Seek, Close, Size, Map, Unmap, options));
+		TIFFOpenOptionsFree(options);
 		if (!tiff)
 		{
 			return {};
 		}
 		uint32_t width = 0, height = 0;
-		uint16_t planar = 0, samples = 0;
+		uint16_t planar = 0, samples = 0, bits = 0;
 		TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
 		TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
-		TIFFGetField(tiff.get(), TIFFTAG_PLANARCONFIG, &planar);
-		TIFFGetField(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
+		TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_PLANARCONFIG, &planar);
+		TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
+		TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_BITSPERSAMPLE, &bits);
 		if (width < 1 || width > Image::MaxSize || height < 1 || height > Image::MaxSize)
 		{
 			return {};
 		}
-		Image image(static_cast<int32>(width), static_cast<int32>(height));
 		const bool interleaved = (planar == PLANARCONFIG_CONTIG) && (samples == 3 || samples == 4);
 		const bool separate = (planar == PLANARCONFIG_SEPARATE) && (samples == 3);
-		if (!interleaved && !separate)
+		if ((!interleaved && !separate) || bits != 8)
 		{
-			return image;
+			detail::LogUnsupportedImage(L"tiffIO::Decode()", ToString(uint32{ samples }) + L" x " + ToString(uint32{ bits }) + L" bit");
+			return {};
 		}
-		// 8 bits a sample are assumed; the buffer is sized for that even when the file's lines are shorter.
 		const size_t lineSize = std::max<size_t>(static_cast<size_t>(std::max<tmsize_t>(0, TIFFScanlineSize(tiff.get()))),
 			static_cast<size_t>(width) * (separate ? 1 : samples));
 		Array<uint8> buffer(lineSize * (separate ? 3 : 1));
+		Image image;
 		for (uint32_t y = 0; y < height; ++y)
 		{
-			Color* dst = image[y];
+			bool read = true;
 			if (interleaved)
 			{
-				TIFFReadScanline(tiff.get(), buffer.data(), y, 0);
-				for (uint32_t x = 0; x < width; ++x)
+				read = TIFFReadScanline(tiff.get(), buffer.data(), y, 0) >= 0;
+			}
+			else
+			{
+				for (uint16_t s = 0; s < 3 && read; ++s)
+				{
+					read = TIFFReadScanline(tiff.get(), buffer.data() + s * lineSize, y, s) >= 0;
+				}
+			}
+			if (!read)
+			{
+				detail::LogDamagedImage(L"tiffIO::Decode()", L"line " + ToString(y));
+				return {};
+			}
+			// The whole image is allocated once the first line has decoded: a header alone
+			// costs no more than one line.
+			if (y == 0)
+			{
+				image.resize(static_cast<int32>(width), static_cast<int32>(height));
+			}
+			Color* dst = image[y];
+			for (uint32_t x = 0; x < width; ++x)
+			{
+				if (interleaved)
 				{
 					const uint8* p = buffer.data() + static_cast<size_t>(x) * samples;
 					dst[x] = Color(p[0], p[1], p[2], samples == 4 ? p[3] : 255);
 				}
-			}
-			else
-			{
-				for (uint16_t s = 0; s < 3; ++s)
-				{
-					TIFFReadScanline(tiff.get(), buffer.data() + s * lineSize, y, s);
-				}
-				for (uint32_t x = 0; x < width; ++x)
+				else
 				{
 					dst[x] = Color(buffer[x], buffer[lineSize + x], buffer[2 * lineSize + x], 255);
 				}

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <webp/decode.h>
 #include <webp/encode.h>
+#include "engine/core/format/Format.h"
 #include "engine/data/image/CodecIO.h"
 #include "engine/data/io/IReader.h"
 #include "engine/data/io/IWriter.h"
@@ -71,22 +72,26 @@ namespace brx::webpIO
 		{
 			return {};
 		}
-		const DecoderOutput output{ &config.output };
-		if (WebPDecode(data.data(), data.size(), &config) != VP8_STATUS_OK)
+		// The library takes sides up to 16383: checked before it allocates anything.
+		const int width = config.input.width;
+		const int height = config.input.height;
+		if (width < 1 || width > Image::MaxSize || height < 1 || height > Image::MaxSize)
 		{
+			detail::LogUnsupportedImage(L"webpIO::Decode()", ToString(int32{ width }) + L" x " + ToString(int32{ height }));
 			return {};
 		}
-		const int width = config.output.width;
-		const int height = config.output.height;
-		if (width > Image::MaxSize || height > Image::MaxSize)
-		{
-			return {};
-		}
+		// Decoded straight into the image: no second copy of the pixels.
 		Image image(width, height);
-		const WebPRGBABuffer& rgba = config.output.u.RGBA;
-		for (int y = 0; y < height; ++y)
+		config.output.is_external_memory = 1;
+		config.output.u.RGBA.rgba = image.dataAsUint8();
+		config.output.u.RGBA.stride = static_cast<int>(image.stride());
+		config.output.u.RGBA.size = image.size_bytes();
+		const DecoderOutput output{ &config.output };
+		const VP8StatusCode status = WebPDecode(data.data(), data.size(), &config);
+		if (status != VP8_STATUS_OK)
 		{
-			std::memcpy(image[y], rgba.rgba + static_cast<size_t>(y) * rgba.stride, image.stride());
+			detail::LogDamagedImage(L"webpIO::Decode()", L"status " + ToString(static_cast<int32>(status)));
+			return {};
 		}
 		return image;
 	}
