@@ -6,6 +6,7 @@
 #include "engine/core/config/IBrixConfig.h"
 #include "engine/core/cpu/IBrixSIMD.h"
 #include "engine/core/cursor/IBrixCursor.h"
+#include "engine/graphics2d/shape/Graphics2D.h"
 #include "engine/core/engine/BrixEngine.h"
 #include "engine/core/logger/Logger.h"
 #include "engine/core/profiler/IBrixProfiler.h"
@@ -174,13 +175,16 @@ namespace brx
 
 	bool CSystem::drawOverlays()
 	{
-		// The 2D render state and the cursor transform are saved around the overlays
-		// once the 2D renderer and the input component exist.
+		// The overlays draw with the default 2D states and give the game its own back.
+		// The cursor transform joins once the input component exists.
 		if (m_state != 3)
 		{
+			const RenderState2D saved = RenderState2D::capture();
+			RenderState2D::Preset(0).apply();
 			BrixEngine::GetGUI()->update();
 			BrixEngine::GetGUI()->draw();
 			BrixEngine::GetCursor()->drawCustom();
+			saved.apply();
 		}
 		BrixEngine::GetApplicationUtility()->draw();
 		m_state = 3;
