@@ -192,6 +192,10 @@ namespace brx
 		// Binds the texture to pixel slot 0 and gives the mode its format draws with.
 		[[nodiscard]] Renderer2DPSMode useTexture(const Texture& texture);
 
+		// One vertex per point, moved by transform, and the given triangle indices.
+		template <class Points, class Transform>
+		void drawPoints(const Points& points, const Array<uint32>& indices, const Color* colors, uint32 colorCount, Transform transform);
+
 		void resetFrame();
 
 		void uploadConstants(const Mat3x2& transform, float projX, float projY, uint16 depth);

@@ -444,70 +444,51 @@ namespace brx
 		[[nodiscard]] inline const Vec2& PointAt(const Array<const Vec2*>& points, const size_t i) noexcept { return *points[i]; }
 
 		[[nodiscard]] inline const Vec2& PointAt(const Array<Vec2>& points, const size_t i) noexcept { return points[i]; }
+	}
 
-		// One vertex per point, the indices as given: transform maps a point to its position.
-		template <class Points, class Transform>
-		void WritePolygon(Renderer2DReservation& r, const Points& points, const Array<uint32>& indices, const Color* colors, const uint32 colorCount, Transform transform)
+	template <class Points, class Transform>
+	void CD3D11Renderer2D::drawPoints(const Points& points, const Array<uint32>& indices, const Color* colors, const uint32 colorCount, Transform transform)
+	{
+		Renderer2DReservation r;
+		if (points.empty() || !colors || !reserve(static_cast<uint32>(points.size()), static_cast<uint32>(indices.size()), r))
 		{
-			for (size_t j = 0; j < points.size(); ++j)
-			{
-				r.vertices[j] = { transform(Float2(PointAt(points, j))), {}, colorCount == 1 ? colors[0] : colors[j] };
-			}
-			for (size_t j = 0; j < indices.size(); ++j)
-			{
-				r.indices[j] = r.baseVertex + indices[j];
-			}
+			return;
 		}
+		for (size_t j = 0; j < points.size(); ++j)
+		{
+			r.vertices[j] = { transform(Float2(PointAt(points, j))), {}, colorCount == 1 ? colors[0] : colors[j] };
+		}
+		for (size_t j = 0; j < indices.size(); ++j)
+		{
+			r.indices[j] = r.baseVertex + indices[j];
+		}
+		m_commands.addDraw(static_cast<uint32>(indices.size()), Renderer2DVSMode::Sprite, Renderer2DPSMode::Shape);
 	}
 
 	void CD3D11Renderer2D::drawPolygonTransformed(const Array<const Vec2*>& points, const float sine, const float cosine, const Float2& offset,
 		const Array<uint32>& indices, const Color* colors, const uint32 colorCount)
 	{
-		Renderer2DReservation r;
-		if (points.empty() || !colors || !reserve(static_cast<uint32>(points.size()), static_cast<uint32>(indices.size()), r))
-		{
-			return;
-		}
-		WritePolygon(r, points, indices, colors, colorCount,
+		drawPoints(points, indices, colors, colorCount,
 			[&](const Float2& p) { return Float2(p.x * cosine - p.y * sine + offset.x, p.x * sine + p.y * cosine + offset.y); });
-		m_commands.addDraw(static_cast<uint32>(indices.size()), Renderer2DVSMode::Sprite, Renderer2DPSMode::Shape);
 	}
 
 	void CD3D11Renderer2D::drawPolygonTransformed(const Array<Vec2>& points, const float sine, const float cosine, const Float2& offset,
 		const Array<uint32>& indices, const Color* colors, const uint32 colorCount)
 	{
-		Renderer2DReservation r;
-		if (points.empty() || !colors || !reserve(static_cast<uint32>(points.size()), static_cast<uint32>(indices.size()), r))
-		{
-			return;
-		}
-		WritePolygon(r, points, indices, colors, colorCount,
+		drawPoints(points, indices, colors, colorCount,
 			[&](const Float2& p) { return Float2(p.x * cosine - p.y * sine + offset.x, p.x * sine + p.y * cosine + offset.y); });
-		m_commands.addDraw(static_cast<uint32>(indices.size()), Renderer2DVSMode::Sprite, Renderer2DPSMode::Shape);
 	}
 
 	void CD3D11Renderer2D::drawPolygon(const Array<const Vec2*>& points, const Optional<Float2>& offset, const Array<uint32>& indices, const Color* colors, const uint32 colorCount)
 	{
-		Renderer2DReservation r;
-		if (points.empty() || !colors || !reserve(static_cast<uint32>(points.size()), static_cast<uint32>(indices.size()), r))
-		{
-			return;
-		}
 		const Float2 shift = offset ? *offset : Float2();
-		WritePolygon(r, points, indices, colors, colorCount, [&](const Float2& p) { return Add(p, shift); });
-		m_commands.addDraw(static_cast<uint32>(indices.size()), Renderer2DVSMode::Sprite, Renderer2DPSMode::Shape);
+		drawPoints(points, indices, colors, colorCount, [&](const Float2& p) { return Add(p, shift); });
 	}
 
 	void CD3D11Renderer2D::drawPolygon(const Array<Vec2>& points, const Optional<Float2>& offset, const Array<uint32>& indices, const Color* colors, const uint32 colorCount)
 	{
-		Renderer2DReservation r;
-		if (points.empty() || !colors || !reserve(static_cast<uint32>(points.size()), static_cast<uint32>(indices.size()), r))
-		{
-			return;
-		}
 		const Float2 shift = offset ? *offset : Float2();
-		WritePolygon(r, points, indices, colors, colorCount, [&](const Float2& p) { return Add(p, shift); });
-		m_commands.addDraw(static_cast<uint32>(indices.size()), Renderer2DVSMode::Sprite, Renderer2DPSMode::Shape);
+		drawPoints(points, indices, colors, colorCount, [&](const Float2& p) { return Add(p, shift); });
 	}
 
 	void CD3D11Renderer2D::drawTexturedQuad(const Texture& texture, const FloatQuad& quad, const FloatRect& uv, const Color& color)

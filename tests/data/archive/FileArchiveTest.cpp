@@ -306,8 +306,8 @@ namespace
 			{ L"/1010", L"sounds" },
 			{ L"/1020", L"param" },
 			{ L"/1030", L"textures" },
-			{ L"/64080", L"engine_textures" },
 		};
+		// "/64080" is packed from images drawn at build time; its own test checks them.
 
 		const std::filesystem::path sourceRoot = std::filesystem::path(L"Z:" BRX_TEST_SOURCE_DIR) / L".." / L"resources" / L"archives";
 

@@ -10,7 +10,7 @@
 #include "engine/graphics2d/renderer2d/CD3D11Renderer2D.h"
 #include "engine/graphics2d/rendertarget/D3D11RenderTarget.h"
 #include "engine/graphics2d/shape/Graphics2D.h"
-#include "tests/core/engine/EngineFixture.h"
+#include "tests/graphics2d/StartedEngine.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TextureReadBack.h"
 
@@ -23,24 +23,18 @@ namespace brx
 		// Software rasterisers may round edges and filtered texels differently.
 		constexpr int32 ChannelTolerance = 8;
 
-		class RenderedFrame : public testing::Test
+		class RenderedFrame : public test::StartedEngine
 		{
 		protected:
 			void SetUp() override
 			{
-				if (!test::HasDisplay())
+				StartedEngine::SetUp();
+				if (IsSkipped() || HasFatalFailure())
 				{
-					GTEST_SKIP() << "needs an X display";
+					return;
 				}
-				m_engine.emplace();
-				ASSERT_TRUE(m_engine->started());
 				m_graphics = BrixEngine::GetGraphics();
 				m_renderer = static_cast<CD3D11Renderer2D*>(BrixEngine::GetRenderer2D());
-			}
-
-			void TearDown() override
-			{
-				m_engine.reset();
 			}
 
 			// Composes the frame and reads the top-left corner of the back buffer.
@@ -53,8 +47,6 @@ namespace brx
 				D3D11Device* const device = m_graphics->getDevice();
 				return test::ReadBack(device->getDevice(), device->getContext(), m_graphics->getRenderTarget()->getBackBuffer().getTexture2D(), region);
 			}
-
-			std::optional<test::TestEngine> m_engine;
 
 			IBrixGraphics* m_graphics = nullptr;
 

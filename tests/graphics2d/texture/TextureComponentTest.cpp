@@ -6,7 +6,7 @@
 #include "engine/graphics2d/renderer2d/IBrixRenderer2D.h"
 #include "engine/graphics2d/texture/CTextureD3D11.h"
 #include "engine/graphics2d/texture/Texture.h"
-#include "tests/core/engine/EngineFixture.h"
+#include "tests/graphics2d/StartedEngine.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TextureReadBack.h"
@@ -15,23 +15,16 @@ namespace brx
 {
 	namespace
 	{
-		class TextureComponent : public testing::Test
+		class TextureComponent : public test::StartedEngine
 		{
 		protected:
 			void SetUp() override
 			{
-				if (!test::HasDisplay())
+				StartedEngine::SetUp();
+				if (!IsSkipped() && !HasFatalFailure())
 				{
-					GTEST_SKIP() << "needs an X display";
+					textures = BrixEngine::GetTexture();
 				}
-				m_engine.emplace();
-				ASSERT_TRUE(m_engine->started());
-				textures = BrixEngine::GetTexture();
-			}
-
-			void TearDown() override
-			{
-				m_engine.reset();
 			}
 
 			[[nodiscard]] Image read(const uint32 id) const
@@ -50,8 +43,6 @@ namespace brx
 				}
 				return desc;
 			}
-
-			std::optional<test::TestEngine> m_engine;
 
 			IBrixTexture* textures = nullptr;
 		};
