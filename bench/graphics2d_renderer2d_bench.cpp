@@ -1,7 +1,9 @@
 // CPU time per sprite of the 2D renderer: submitting N textured sprites and N rectangles
 // (the draw calls) and flushing them (vertex upload, mapping, draw submission), for N
 // from 1,000 to 100,000 per frame. Needs an X display.
-// Run by hand: wine brx_graphics2d_renderer2d_bench.exe [frames]
+// Run by hand: wine brx_graphics2d_renderer2d_bench.exe [frames] [sprite side in pixels]
+// With a software GPU, large sprites make the flush wait for the rasteriser once the
+// GPU ring wraps; a side of 1 shows the CPU's own share.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,7 @@ namespace
 int main(int argc, char** argv)
 {
 	const int frames = (argc > 1) ? std::atoi(argv[1]) : 30;
+	const float side = (argc > 2) ? static_cast<float>(std::atof(argv[2])) : 32.0f;
 	using namespace brx;
 
 	::SetEnvironmentVariableW(L"BRX_TEST_MODE", L"1");
@@ -44,6 +47,7 @@ int main(int argc, char** argv)
 	const Color white(255, 255, 255, 255);
 	const Color colors[3] = { Color(200, 40, 40), Color(40, 200, 40), Color(40, 40, 200) };
 
+	std::printf("sprites of %g pixels, rectangles of half that side; CPU ns per draw\n", side);
 	std::printf("%8s  %-8s %12s %12s\n", "N", "kind", "submit ns", "flush ns");
 	for (const int n : { 1000, 10000, 30000, 100000 })
 	{
@@ -56,7 +60,7 @@ int main(int argc, char** argv)
 			{
 				const float x = static_cast<float>(i % 600);
 				const float y = static_cast<float>((i / 600) % 440);
-				renderer->drawTexturedRect(texture, FloatRect(x, y, x + 32, y + 32), uvs[i & 3], white);
+				renderer->drawTexturedRect(texture, FloatRect(x, y, x + side, y + side), uvs[i & 3], white);
 			}
 			uint64 t1 = Time::GetNanosec();
 			renderer->flush();
@@ -72,7 +76,7 @@ int main(int argc, char** argv)
 			{
 				const float x = static_cast<float>(i % 600);
 				const float y = static_cast<float>((i / 600) % 440);
-				renderer->drawRect(FloatRect(x, y, x + 16, y + 16), colors[i % 3]);
+				renderer->drawRect(FloatRect(x, y, x + side / 2, y + side / 2), colors[i % 3]);
 			}
 			t1 = Time::GetNanosec();
 			renderer->flush();
