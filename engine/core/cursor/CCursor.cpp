@@ -53,7 +53,16 @@ namespace brx
 
 	void CCursor::drawCustom()
 	{
-		// Style 2 draws its texture region here once the 2D drawing exists.
+		if (m_style.style != 2 || m_style.region.texture.isEmpty())
+		{
+			return;
+		}
+		POINT point = {};
+		if (!::GetCursorPos(&point) || !::ScreenToClient(m_hWnd, &point))
+		{
+			return;
+		}
+		m_style.region.draw(Vec2(point.x - m_style.hotSpot.x, point.y - m_style.hotSpot.y));
 	}
 
 	namespace Cursor

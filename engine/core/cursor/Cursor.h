@@ -10,11 +10,11 @@ namespace brx
 		// Styles with no image.
 		namespace Preset
 		{
-			inline constexpr CursorStyle Arrow{ 0, Point(0, 0) };
+			inline const CursorStyle Arrow{ 0, Point(0, 0), {} };
 
-			inline constexpr CursorStyle Hand{ 1, Point(0, 0) };
+			inline const CursorStyle Hand{ 1, Point(0, 0), {} };
 
-			inline constexpr CursorStyle Hidden{ 3, Point(0, 0) };
+			inline const CursorStyle Hidden{ 3, Point(0, 0), {} };
 		}
 	}
 }

@@ -1,11 +1,11 @@
 #pragma once
 #include "engine/core/geometry/Point.h"
 #include "engine/core/types/Types.h"
+#include "engine/graphics2d/texture/Texture.h"
 
 namespace brx
 {
 	// How the cursor looks over the client area.
-	// The image of style 2 (a texture region) joins once texture regions exist.
 	struct CursorStyle
 	{
 		// 0 system arrow, 1 system hand, 2 an image the engine draws, anything else hidden.
@@ -13,6 +13,9 @@ namespace brx
 
 		// The pixel of the image that marks the cursor position.
 		Point hotSpot;
+
+		// The image of style 2, drawn at its own size.
+		TextureRegion region;
 	};
 
 	class IBrixCursor

@@ -3,6 +3,8 @@
 
 namespace brx
 {
+	struct Color;
+
 	struct Circle
 	{
 		double x = 0.0;
@@ -20,6 +22,12 @@ namespace brx
 			: x(center.x), y(center.y), r(_r) {}
 
 		[[nodiscard]] constexpr Vec2 center() const noexcept { return { x, y }; }
+
+		// Drawing through the 2D renderer (engine/graphics2d/shape).
+		const Circle& draw(const Color& color) const;
+
+		// inner pixels inside the rim, outer outside it.
+		const Circle& drawFrame(double inner, double outer, const Color& color) const;
 
 		[[nodiscard]] constexpr bool operator==(const Circle&) const noexcept = default;
 	};

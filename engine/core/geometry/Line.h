@@ -3,6 +3,8 @@
 
 namespace brx
 {
+	struct Color;
+
 	struct Line
 	{
 		Vec2 begin;
@@ -16,6 +18,11 @@ namespace brx
 
 		constexpr Line(double x0, double y0, double x1, double y1) noexcept
 			: begin(x0, y0), end(x1, y1) {}
+
+		// Drawing through the 2D renderer (engine/graphics2d/shape).
+		const Line& draw(const Color& color) const;
+
+		const Line& draw(double thickness, const Color& color) const;
 
 		[[nodiscard]] constexpr bool operator==(const Line&) const noexcept = default;
 	};

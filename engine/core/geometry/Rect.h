@@ -6,6 +6,11 @@
 
 namespace brx
 {
+	struct Color;
+	struct ColorF;
+	class Texture;
+	class TexturedQuad;
+
 	// A pixel rectangle. It holds its left and top edges but not its right and
 	// bottom ones; as lines its edges run between the inclusive corners
 	// (x + w - 1, y + h - 1).
@@ -55,6 +60,19 @@ namespace brx
 		[[nodiscard]] Quad rotated(double angle) const noexcept;
 
 		[[nodiscard]] Quad rotatedAt(const Vec2& pivot, double angle) const noexcept;
+
+		// Drawing through the 2D renderer (engine/graphics2d/shape).
+		const Rect& draw(const Color& color) const;
+
+		// Colours clockwise from top-left.
+		const Rect& draw(const Color (&colors)[4]) const;
+
+		// inner pixels inside the edge, outer outside it.
+		const Rect& drawFrame(double inner, double outer, const Color& color) const;
+
+		const Rect& drawShadow(const Vec2& offset, double blur, double spread, const ColorF& color) const;
+
+		[[nodiscard]] TexturedQuad operator()(const Texture& texture) const;
 
 		[[nodiscard]] constexpr bool operator==(const Rect&) const noexcept = default;
 	};

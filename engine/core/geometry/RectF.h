@@ -5,6 +5,9 @@
 
 namespace brx
 {
+	struct Color;
+	struct ColorF;
+
 	// A world-space rectangle with the rules of Rect, the inclusive-corner
 	// edges (x + w - 1, y + h - 1) included.
 	struct RectF
@@ -46,6 +49,11 @@ namespace brx
 		[[nodiscard]] constexpr Line bottom() const noexcept { return { x + w - 1, y + h - 1, x, y + h - 1 }; }
 
 		[[nodiscard]] constexpr Line left() const noexcept { return { x, y + h - 1, x, y }; }
+
+		// Drawing through the 2D renderer (engine/graphics2d/shape).
+		const RectF& draw(const Color& color) const;
+
+		const RectF& drawShadow(const Vec2& offset, double blur, double spread, const ColorF& color) const;
 
 		[[nodiscard]] constexpr bool operator==(const RectF&) const noexcept = default;
 	};

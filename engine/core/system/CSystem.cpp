@@ -6,6 +6,7 @@
 #include "engine/core/config/IBrixConfig.h"
 #include "engine/core/cpu/IBrixSIMD.h"
 #include "engine/core/cursor/IBrixCursor.h"
+#include "engine/graphics2d/shape/Graphics2D.h"
 #include "engine/core/engine/BrixEngine.h"
 #include "engine/core/logger/Logger.h"
 #include "engine/core/profiler/IBrixProfiler.h"
@@ -175,15 +176,18 @@ namespace brx
 
 	bool CSystem::drawOverlays()
 	{
-		// The overlays are drawn in client coordinates: the application's cursor transform
-		// is set aside meanwhile. The 2D render state is saved too once the 2D renderer exists.
+		// The overlays draw in client coordinates with the default 2D states; the game's
+		// cursor transform and states are given back afterwards.
 		if (m_state != 3)
 		{
 			const Mat3x2 cursorTransform = Mouse::GetTransform();
 			Mouse::SetTransform(Mat3x2::Identity());
+			const RenderState2D saved = RenderState2D::capture();
+			RenderState2D::Preset(0).apply();
 			BrixEngine::GetGUI()->update();
 			BrixEngine::GetGUI()->draw();
 			BrixEngine::GetCursor()->drawCustom();
+			saved.apply();
 			Mouse::SetTransform(cursorTransform);
 		}
 		BrixEngine::GetApplicationUtility()->draw();

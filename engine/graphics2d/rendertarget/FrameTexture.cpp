@@ -1,118 +1,124 @@
 #include "engine/graphics2d/rendertarget/FrameTexture.h"
-#include "engine/core/logger/Logger.h"
+#include "engine/core/engine/BrixEngine.h"
+#include "engine/graphics2d/texture/IBrixTexture.h"
 
 namespace brx
 {
-	bool FrameTexture::fail()
+	namespace
 	{
-		release();
-		Logger::WriteLiteral(LogLevel::Fail, L"CTextureD3D11: Texture の作成に失敗しました。");
-		return false;
+		[[nodiscard]] IBrixTexture* Component() noexcept
+		{
+			return BrixEngine::Exists() ? BrixEngine::GetTexture() : nullptr;
+		}
 	}
 
-	bool FrameTexture::createTexture(ID3D11Device* device, const Size& size, const DXGI_FORMAT format, const DXGI_SAMPLE_DESC& sampleDesc, const UINT bindFlags)
+	bool FrameTexture::createRender(ID3D11Device*, const Size& size, const DXGI_FORMAT format, const DXGI_SAMPLE_DESC& sampleDesc)
 	{
-		release();
-		D3D11_TEXTURE2D_DESC desc = {};
-		desc.Width = static_cast<UINT>(size.x);
-		desc.Height = static_cast<UINT>(size.y);
-		desc.MipLevels = 1;
-		desc.ArraySize = 1;
-		desc.Format = format;
-		desc.SampleDesc = sampleDesc;
-		desc.Usage = D3D11_USAGE_DEFAULT;
-		desc.BindFlags = bindFlags;
-		if (FAILED(device->CreateTexture2D(&desc, nullptr, m_texture.put())))
+		if (m_texture.isEmpty())
 		{
-			return false;
+			m_texture = RenderTexture(size, format, sampleDesc);
+			return !isEmpty();
 		}
-		m_desc = desc;
-		return true;
+		IBrixTexture* const component = Component();
+		return component && component->resizeRenderTexture(m_texture.id(), size, format, sampleDesc);
 	}
 
-	bool FrameTexture::createRender(ID3D11Device* device, const Size& size, const DXGI_FORMAT format, const DXGI_SAMPLE_DESC& sampleDesc)
+	bool FrameTexture::createDepthStencil(ID3D11Device*, const Size& size, const DXGI_FORMAT format, const DXGI_SAMPLE_DESC& sampleDesc)
 	{
-		if (!createTexture(device, size, format, sampleDesc, D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE)
-			|| FAILED(device->CreateRenderTargetView(m_texture.get(), nullptr, m_rtv.put()))
-			|| FAILED(device->CreateShaderResourceView(m_texture.get(), nullptr, m_srv.put())))
+		if (m_texture.isEmpty())
 		{
-			return fail();
+			m_texture = DepthStencilTexture(size, format, sampleDesc);
+			return !isEmpty();
 		}
-		return true;
+		IBrixTexture* const component = Component();
+		return component && component->resizeDepthStencil(m_texture.id(), size, format, sampleDesc);
 	}
 
-	bool FrameTexture::createDepthStencil(ID3D11Device* device, const Size& size, const DXGI_FORMAT format, const DXGI_SAMPLE_DESC& sampleDesc)
+	bool FrameTexture::createShadow(ID3D11Device*, const Size& size, const DXGI_FORMAT textureFormat, const DXGI_FORMAT depthViewFormat, const DXGI_FORMAT shaderViewFormat)
 	{
-		if (!createTexture(device, size, format, sampleDesc, D3D11_BIND_DEPTH_STENCIL)
-			|| FAILED(device->CreateDepthStencilView(m_texture.get(), nullptr, m_dsv.put())))
+		if (m_texture.isEmpty())
 		{
-			return fail();
+			m_texture = ShadowTexture(size, textureFormat, depthViewFormat, shaderViewFormat);
+			return !isEmpty();
 		}
-		return true;
+		IBrixTexture* const component = Component();
+		return component && component->resizeShadowDepth(m_texture.id(), size, textureFormat, depthViewFormat, shaderViewFormat);
 	}
 
-	bool FrameTexture::createShadow(ID3D11Device* device, const Size& size, const DXGI_FORMAT textureFormat, const DXGI_FORMAT depthViewFormat, const DXGI_FORMAT shaderViewFormat)
+	bool FrameTexture::createBackBuffer(ID3D11Device*, IDXGISwapChain*)
 	{
-		D3D11_DEPTH_STENCIL_VIEW_DESC dsvDesc = {};
-		dsvDesc.Format = depthViewFormat;
-		dsvDesc.ViewDimension = D3D11_DSV_DIMENSION_TEXTURE2D;
-		D3D11_SHADER_RESOURCE_VIEW_DESC srvDesc = {};
-		srvDesc.Format = shaderViewFormat;
-		srvDesc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
-		srvDesc.Texture2D.MipLevels = 1;
-		if (!createTexture(device, size, textureFormat, { 1, 0 }, D3D11_BIND_DEPTH_STENCIL | D3D11_BIND_SHADER_RESOURCE)
-			|| FAILED(device->CreateDepthStencilView(m_texture.get(), &dsvDesc, m_dsv.put()))
-			|| FAILED(device->CreateShaderResourceView(m_texture.get(), &srvDesc, m_srv.put())))
+		if (m_texture.isEmpty())
 		{
-			return fail();
+			m_texture = SwapChainTexture::FromSwapChain();
+			return !isEmpty();
 		}
-		return true;
-	}
-
-	bool FrameTexture::createBackBuffer(ID3D11Device* device, IDXGISwapChain* swapChain)
-	{
-		release();
-		if (FAILED(swapChain->GetBuffer(0, __uuidof(ID3D11Texture2D), m_texture.putVoid())))
-		{
-			return fail();
-		}
-		m_texture->GetDesc(&m_desc);
-		if (FAILED(device->CreateRenderTargetView(m_texture.get(), nullptr, m_rtv.put()))
-			|| FAILED(device->CreateShaderResourceView(m_texture.get(), nullptr, m_srv.put())))
-		{
-			return fail();
-		}
-		return true;
+		IBrixTexture* const component = Component();
+		return component && component->recreateBackBuffer(m_texture.id());
 	}
 
 	void FrameTexture::release() noexcept
 	{
-		m_srv.reset();
-		m_dsv.reset();
-		m_rtv.reset();
-		m_texture.reset();
-		m_desc = {};
+		if (IBrixTexture* const component = Component(); component && !m_texture.isEmpty())
+		{
+			component->releaseResources(m_texture.id());
+		}
 	}
 
-	void FrameTexture::clear(ID3D11DeviceContext* context, const ColorF& color) const
+	D3D11_TEXTURE2D_DESC FrameTexture::describe() const noexcept
 	{
-		if (!m_rtv)
+		D3D11_TEXTURE2D_DESC desc = {};
+		if (ID3D11Texture2D* const texture = getTexture2D())
 		{
-			return;
+			texture->GetDesc(&desc);
 		}
-		const ColorF c = detail::IsSRGBFormat(m_desc.Format) ? color.gamma(0.45454545454545453) : color;
-		const float rgba[4] = { static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b), static_cast<float>(c.a) };
-		context->ClearRenderTargetView(m_rtv.get(), rgba);
+		return desc;
 	}
 
-	void FrameTexture::clearDepthStencil(ID3D11DeviceContext* context, const Optional<float>& depth, const Optional<uint8>& stencil) const
+	Size FrameTexture::getSize() const noexcept
 	{
-		const UINT flags = (depth ? UINT(D3D11_CLEAR_DEPTH) : 0u) | (stencil ? UINT(D3D11_CLEAR_STENCIL) : 0u);
-		if (!m_dsv || flags == 0)
+		const D3D11_TEXTURE2D_DESC desc = describe();
+		return Size(static_cast<int32>(desc.Width), static_cast<int32>(desc.Height));
+	}
+
+	// Id 0 would answer with the null texture's objects: a frame texture not made has none.
+	ID3D11Texture2D* FrameTexture::getTexture2D() const noexcept
+	{
+		IBrixTexture* const component = Component();
+		return component && !m_texture.isEmpty() ? component->getTexture2D(m_texture.id()) : nullptr;
+	}
+
+	ID3D11RenderTargetView* FrameTexture::getRTV() const noexcept
+	{
+		IBrixTexture* const component = Component();
+		return component && !m_texture.isEmpty() ? component->getRTV(m_texture.id()) : nullptr;
+	}
+
+	ID3D11DepthStencilView* FrameTexture::getDSV() const noexcept
+	{
+		IBrixTexture* const component = Component();
+		return component && !m_texture.isEmpty() ? component->getDSV(m_texture.id()) : nullptr;
+	}
+
+	ID3D11ShaderResourceView* FrameTexture::getSRV() const noexcept
+	{
+		IBrixTexture* const component = Component();
+		return component && !m_texture.isEmpty() ? component->getSRV(m_texture.id()) : nullptr;
+	}
+
+	void FrameTexture::clear(ID3D11DeviceContext*, const ColorF& color) const
+	{
+		if (IBrixTexture* const component = Component(); component && !m_texture.isEmpty())
 		{
-			return;
+			component->clearRenderTarget(m_texture.id(), color);
 		}
-		context->ClearDepthStencilView(m_dsv.get(), flags, depth ? *depth : 0.0f, stencil ? *stencil : 0);
+	}
+
+	void FrameTexture::clearDepthStencil(ID3D11DeviceContext*, const Optional<float>& depth, const Optional<uint8>& stencil) const
+	{
+		if (IBrixTexture* const component = Component(); component && !m_texture.isEmpty())
+		{
+			component->clearDepthStencil(m_texture.id(), depth, stencil);
+		}
 	}
 
 	namespace detail

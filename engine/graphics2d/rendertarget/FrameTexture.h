@@ -4,12 +4,13 @@
 #include "engine/core/color/Color.h"
 #include "engine/core/geometry/Point.h"
 #include "engine/core/types/Optional.h"
-#include "engine/graphics2d/d3d11/ComPtr.h"
+#include "engine/graphics2d/texture/Texture.h"
 
 namespace brx
 {
-	// One texture of the frame's target set with the views its kind needs. These live in
-	// the render-target set until the texture component can hold them under ids.
+	// One texture of the frame's target set: an entry of the texture component, made
+	// once and then recreated in place, so that its id (and every handle of it) stays
+	// valid across resizes.
 	class FrameTexture
 	{
 	public:
@@ -24,24 +25,28 @@ namespace brx
 		// Buffer 0 of the swap chain.
 		bool createBackBuffer(ID3D11Device* device, IDXGISwapChain* swapChain);
 
-		// Drops the texture and its views; the swap chain can resize only when no reference to its buffer remains.
+		// Drops the GPU objects and keeps the id; the swap chain can resize only when no
+		// reference to its buffer remains.
 		void release() noexcept;
 
-		[[nodiscard]] bool isEmpty() const noexcept { return !m_texture; }
+		[[nodiscard]] bool isEmpty() const noexcept { return getTexture2D() == nullptr; }
 
-		[[nodiscard]] Size getSize() const noexcept { return Size(static_cast<int32>(m_desc.Width), static_cast<int32>(m_desc.Height)); }
+		[[nodiscard]] Size getSize() const noexcept;
 
-		[[nodiscard]] DXGI_FORMAT getFormat() const noexcept { return m_desc.Format; }
+		[[nodiscard]] DXGI_FORMAT getFormat() const noexcept { return describe().Format; }
 
-		[[nodiscard]] UINT getSampleCount() const noexcept { return m_desc.SampleDesc.Count; }
+		[[nodiscard]] UINT getSampleCount() const noexcept { return describe().SampleDesc.Count; }
 
-		[[nodiscard]] ID3D11Texture2D* getTexture2D() const noexcept { return m_texture.get(); }
+		[[nodiscard]] ID3D11Texture2D* getTexture2D() const noexcept;
 
-		[[nodiscard]] ID3D11RenderTargetView* getRTV() const noexcept { return m_rtv.get(); }
+		[[nodiscard]] ID3D11RenderTargetView* getRTV() const noexcept;
 
-		[[nodiscard]] ID3D11DepthStencilView* getDSV() const noexcept { return m_dsv.get(); }
+		[[nodiscard]] ID3D11DepthStencilView* getDSV() const noexcept;
 
-		[[nodiscard]] ID3D11ShaderResourceView* getSRV() const noexcept { return m_srv.get(); }
+		[[nodiscard]] ID3D11ShaderResourceView* getSRV() const noexcept;
+
+		// The texture component's handle; id 0 before the texture is made.
+		[[nodiscard]] const Texture& texture() const noexcept { return m_texture; }
 
 		// sRGB targets take the colour linearised, so that it reads back as given.
 		void clear(ID3D11DeviceContext* context, const ColorF& color) const;
@@ -49,20 +54,9 @@ namespace brx
 		void clearDepthStencil(ID3D11DeviceContext* context, const Optional<float>& depth, const Optional<uint8>& stencil) const;
 
 	private:
-		ComPtr<ID3D11Texture2D> m_texture;
+		Texture m_texture;
 
-		ComPtr<ID3D11RenderTargetView> m_rtv;
-
-		ComPtr<ID3D11DepthStencilView> m_dsv;
-
-		ComPtr<ID3D11ShaderResourceView> m_srv;
-
-		D3D11_TEXTURE2D_DESC m_desc = {};
-
-		// Logs, leaves the texture empty and returns false.
-		bool fail();
-
-		bool createTexture(ID3D11Device* device, const Size& size, DXGI_FORMAT format, const DXGI_SAMPLE_DESC& sampleDesc, UINT bindFlags);
+		[[nodiscard]] D3D11_TEXTURE2D_DESC describe() const noexcept;
 	};
 
 	namespace detail

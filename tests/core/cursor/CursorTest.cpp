@@ -20,7 +20,7 @@ namespace brx
 			{ Cursor::Preset::Hand, ::LoadCursorW(nullptr, IDC_HAND) },
 			{ Cursor::Preset::Arrow, ::LoadCursorW(nullptr, IDC_ARROW) },
 			{ Cursor::Preset::Hidden, nullptr },
-			{ CursorStyle{ 2, Point(4, 4) }, nullptr },
+			{ CursorStyle{ 2, Point(4, 4), {} }, nullptr },
 		};
 		for (const auto& c : cases)
 		{

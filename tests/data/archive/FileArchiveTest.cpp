@@ -313,8 +313,8 @@ namespace
 			{ L"/1010", contentRoot, L"Sound" },
 			{ L"/1020", sourceRoot, L"param" },
 			{ L"/1030", contentRoot, L"Texture" },
-			{ L"/64080", sourceRoot, L"engine_textures" },
 		};
+		// "/64080" is packed from images drawn at build time; its own test checks them.
 
 		for (const auto& [resource, root, folderName] : archives)
 		{
