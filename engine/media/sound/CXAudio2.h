@@ -268,13 +268,7 @@ namespace brx
 		bool finishInit()
 		{
 			// Half a second of a 440 Hz sine at half scale, so a failed load is still heard.
-			Wave tone(Wave::DefaultSamplingRate / 2, Wave::DefaultSamplingRate);
-			for (size_t i = 0; i < tone.size(); ++i)
-			{
-				const double t = static_cast<double>(i) / Wave::DefaultSamplingRate;
-				const auto value = static_cast<int16>(0.5 * std::sin(2.0 * std::numbers::pi * 440.0 * t) * 32767.0);
-				tone[i] = { value, value };
-			}
+			const Wave tone(0.5, [](const double t) { return 0.5 * std::sin(2.0 * std::numbers::pi * 440.0 * t); });
 			auto data = makeData(tone, SoundSettings(0), 1.0, false);
 			if (!data)
 			{

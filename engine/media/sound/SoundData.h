@@ -27,9 +27,6 @@ namespace brx
 
 	namespace detail
 	{
-		// Each frame becomes one float, the mean of both sides, in the frame's own 4 bytes.
-		void ConvertToMonoFloat(Wave& wave);
-
 		[[nodiscard]] WAVEFORMATEX SourceFormat(uint32 samplingRate, bool monoFloat);
 
 		constexpr size_t MaxOneShots = 20;
@@ -63,7 +60,7 @@ namespace brx
 			}
 			if (m_is3D)
 			{
-				detail::ConvertToMonoFloat(m_wave);
+				m_wave.convertToMonoFloat();
 			}
 			const detail::LoopRange range = detail::MakeLoopRange(settings, m_wave);
 			{

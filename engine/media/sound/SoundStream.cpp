@@ -43,15 +43,6 @@ namespace brx::detail
 		return { true, begin, end };
 	}
 
-	void ConvertToMonoFloat(Wave& wave)
-	{
-		for (WaveSample& sample : std::span(wave.data(), wave.size()))
-		{
-			const float mono = (static_cast<float>(sample.left) + static_cast<float>(sample.right)) / 65536.0f;
-			std::memcpy(static_cast<void*>(&sample), &mono, sizeof(mono));
-		}
-	}
-
 	WAVEFORMATEX SourceFormat(const uint32 samplingRate, const bool monoFloat)
 	{
 		WAVEFORMATEX format{};
