@@ -24,11 +24,6 @@ namespace
 	// A catch closer than this to the player's centre has no circle to move on.
 	constexpr double MinCatchDistance = 1.0;
 
-	[[nodiscard]] bool Hooked(const EnumPlayerState state)
-	{
-		return state == EnumPlayerState::Swing || state == EnumPlayerState::Grapple;
-	}
-
 	[[nodiscard]] brx::Vec2 Truncated(const brx::Vec2& v)
 	{
 		return { std::trunc(v.x), std::trunc(v.y) };
@@ -147,7 +142,7 @@ void Hook::release(Player& player)
 		steps = 0;
 		state = EnumHookState::Returning;
 	}
-	if (Hooked(player.moveState))
+	if (IsHooked(player.moveState))
 	{
 		player.moveState = EnumPlayerState::Air;
 		state = EnumHookState::Released;
@@ -190,7 +185,7 @@ void Hook::fly(const Player& player)
 		break;
 	}
 	case EnumHookState::Attached:
-		if (!Hooked(player.moveState))
+		if (!IsHooked(player.moveState))
 		{
 			returnSteps = steps;
 			state = EnumHookState::Released;

@@ -37,10 +37,6 @@ namespace
 		hook.wireTexture = L"Wire";
 	}
 
-	[[nodiscard]] bool Hooked(const EnumPlayerState state)
-	{
-		return state == EnumPlayerState::Swing || state == EnumPlayerState::Grapple;
-	}
 }
 
 Player& Player::Instance()
@@ -91,7 +87,7 @@ void Player::releaseHooks()
 void Player::collide()
 {
 	prevMoveState = moveState;
-	if (!Hooked(moveState))
+	if (!IsHooked(moveState))
 	{
 		moveState = EnumPlayerState::Air;
 	}
@@ -182,7 +178,7 @@ void Player::collideWalls()
 		{
 			box = hitBox();
 			probe = wallProbe();
-			if (Hooked(s))
+			if (IsHooked(s))
 			{
 				breakHook();
 			}
@@ -192,7 +188,7 @@ void Player::collideWalls()
 			continue;
 		}
 		const brx::int32 touch = RectHitSide(probe, area, 0.0, 0.0, false);
-		if (Hooked(s) && (touch == 3 || touch == 4))
+		if (IsHooked(s) && (touch == 3 || touch == 4))
 		{
 			breakHook();
 		}

@@ -14,6 +14,12 @@ enum class EnumPlayerState : brx::int32 { Ground = 0, Air = 1, WallStick = 2, Sw
 inline constexpr brx::int32 FacingRight = 3;
 inline constexpr brx::int32 FacingLeft = 2;
 
+// Swing or Grapple: the player hangs on a hook.
+[[nodiscard]] constexpr bool IsHooked(const EnumPlayerState state)
+{
+	return state == EnumPlayerState::Swing || state == EnumPlayerState::Grapple;
+}
+
 enum class EnumHookState : brx::int32 { Idle = 0, Flying = 1, Returning = 2, Released = 3, Attached = 4 };
 
 class Player;

@@ -6,6 +6,7 @@
 #include "game/play/GameInput.h"
 #include "game/play/Player.h"
 #include "game/play/StageData.h"
+#include "tests/play/RunnerStage.h"
 
 namespace
 {
@@ -61,12 +62,7 @@ namespace
 
 		void addWall(brx::int32 x, brx::int32 y, brx::int32 w, brx::int32 h)
 		{
-			MapWall wall;
-			wall.x = x;
-			wall.y = y;
-			wall.w = w;
-			wall.h = h;
-			stage.mapObjects.walls.push_back(wall);
+			kestrova::test::AddWall(stage, x, y, w, h);
 		}
 
 		// One updating frame: input, movement, collision, the hooks' anchor step.

@@ -5,6 +5,7 @@
 #include "game/play/GameInput.h"
 #include "game/play/Player.h"
 #include "game/play/StageData.h"
+#include "tests/play/RunnerStage.h"
 
 namespace
 {
@@ -69,23 +70,12 @@ namespace
 
 		void addWall(brx::int32 x, brx::int32 y, brx::int32 w, brx::int32 h)
 		{
-			MapWall wall;
-			wall.x = x;
-			wall.y = y;
-			wall.w = w;
-			wall.h = h;
-			stage.mapObjects.walls.push_back(wall);
+			kestrova::test::AddWall(stage, x, y, w, h);
 		}
 
 		void addSlope(EnumDirec direction, brx::int32 x, brx::int32 y, brx::int32 w, brx::int32 h)
 		{
-			MapSlope slope;
-			slope.direction = direction;
-			slope.x = x;
-			slope.y = y;
-			slope.w = w;
-			slope.h = h;
-			stage.mapObjects.slopes.push_back(slope);
+			kestrova::test::AddSlope(stage, direction, x, y, w, h);
 		}
 
 		// One updating frame as the scene runs it: movement, then collision.
