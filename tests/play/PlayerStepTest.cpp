@@ -1,0 +1,387 @@
+#include <gtest/gtest.h>
+#include <cmath>
+#include "game/frame/GameSystem.h"
+#include "game/frame/PlayerParams.h"
+#include "game/play/GameInput.h"
+#include "game/play/Player.h"
+#include "game/play/StageData.h"
+#include "tests/play/RunnerStage.h"
+
+namespace
+{
+	using brx::Vec2;
+
+	// Round numbers, so every expected value below can be worked out by hand.
+	PlayerParamSet PlainSet()
+	{
+		PlayerParamSet set;
+		set.GravityAcc = { 0.0, 30.0 };
+		set.JumpAcc = { 0.0, -600.0 };
+		set.GroundRunAccRight = { 20.0, 0.0 };
+		set.GroundBrakeAcc = { 30.0, 0.0 };
+		set.AirRunAccRight = { 15.0, 0.0 };
+		set.AirBrakeAcc = { 5.0, 0.0 };
+		set.WallJumpAccRight = { 300.0, -480.0 };
+		set.AirAccLimitMax = { 300.0, 600.0 };
+		set.AirAccLimitLow = { -300.0, -900.0 };
+		set.GroundAccLimitMax = { 240.0, 600.0 };
+		set.GroundAccLimitLow = { -240.0, -900.0 };
+		set.WallSlipAccLimitMax = { 200.0, 120.0 };
+		set.WallSlipAccLimitLow = { -200.0, -900.0 };
+		return set;
+	}
+
+	PlayerParamSet HookSet()
+	{
+		PlayerParamSet set = PlainSet();
+		set.GravityAcc = { 0.0, 24.0 };
+		set.JumpAcc = { 0.0, -480.0 };
+		return set;
+	}
+
+	constexpr RunControls NoInput{};
+	constexpr RunControls Right{ true, false, false };
+	constexpr RunControls Left{ false, true, false };
+	constexpr RunControls Jump{ false, false, true };
+
+	class RunnerStep : public testing::Test
+	{
+	protected:
+		Player& player = Player::Instance();
+
+		PlayerView view;
+
+		StageData& stage = StageData::Instance();
+
+		void SetUp() override
+		{
+			GameSystem::Instance().init();
+			GameSystem::Instance().style = 0;
+			PlayerParams::Instance().sets = { PlainSet(), HookSet() };
+			// No hook button: the hooks stay idle in both styles.
+			GameInput::Instance() = GameInput();
+			stage = StageData();
+			stage.playerRespawnRect = { 100, 100, 64, 64 };
+			player = Player();
+			player.resetMovement();
+			view.place();
+			player.controllable = true;
+		}
+
+		void addWall(brx::int32 x, brx::int32 y, brx::int32 w, brx::int32 h)
+		{
+			kestrova::test::AddWall(stage, x, y, w, h);
+		}
+
+		void addSlope(EnumDirec direction, brx::int32 x, brx::int32 y, brx::int32 w, brx::int32 h)
+		{
+			kestrova::test::AddSlope(stage, direction, x, y, w, h);
+		}
+
+		// One updating frame as the scene runs it: movement, then collision.
+		void step(const RunControls& controls = NoInput)
+		{
+			view.update(controls);
+			player.collide();
+		}
+
+		void steps(int count, const RunControls& controls = NoInput)
+		{
+			for (int i = 0; i < count; ++i)
+			{
+				step(controls);
+			}
+		}
+
+		// Falls from the start area onto a floor whose top is at y 400: the hit box's
+		// bottom then rests on it with the centre at 384.
+		void standOnFloor()
+		{
+			addWall(0, 400, 800, 40);
+			steps(36);
+			ASSERT_EQ(player.moveState, EnumPlayerState::Ground);
+			ASSERT_EQ(player.position.y, 384.0);
+		}
+	};
+
+	TEST_F(RunnerStep, FallsUnderGravityUpToTheLimitThenLandsOnAWallTop)
+	{
+		addWall(0, 400, 800, 40);
+		EXPECT_EQ(player.position, Vec2(132.0, 132.0));
+		EXPECT_EQ(player.moveState, EnumPlayerState::Air);
+
+		// n steps of gravity 30: vy = 30n, y = 132 + 0.25 n (n + 1) until the limit of 600.
+		steps(10);
+		EXPECT_EQ(player.velocity, Vec2(0.0, 300.0));
+		EXPECT_DOUBLE_EQ(player.position.y, 159.5);
+		steps(10);
+		EXPECT_EQ(player.velocity.y, 600.0);
+		EXPECT_DOUBLE_EQ(player.position.y, 237.0);
+		// Then 10 px a step: the bottom (y + 16) is at 393 after step 34, and step 35
+		// reaches into the floor.
+		steps(14);
+		EXPECT_EQ(player.moveState, EnumPlayerState::Air);
+		EXPECT_DOUBLE_EQ(player.position.y, 377.0);
+		step();
+		EXPECT_EQ(player.moveState, EnumPlayerState::Ground);
+		EXPECT_EQ(player.position.y, 384.0);
+		EXPECT_EQ(player.velocity.y, 0.0);
+		EXPECT_FALSE(player.onSlope);
+
+		// Standing: gravity sinks the box half a pixel, the bottom lies on the top, the pass
+		// puts it back.
+		for (int i = 0; i < 5; ++i)
+		{
+			step();
+			EXPECT_EQ(player.moveState, EnumPlayerState::Ground);
+			EXPECT_EQ(player.position, Vec2(132.0, 384.0));
+			EXPECT_EQ(player.jumpsLeft, 1);
+		}
+	}
+
+	TEST_F(RunnerStep, RunsUpToTheGroundLimitAndBrakesToAStop)
+	{
+		standOnFloor();
+
+		// +20 a step up to 240 after 12 steps: 20 (1 + ... + 12) / 60 = 26 px.
+		steps(12, Right);
+		EXPECT_EQ(player.velocity.x, 240.0);
+		EXPECT_DOUBLE_EQ(player.position.x, 158.0);
+		EXPECT_EQ(player.facing, FacingRight);
+		steps(8, Right);
+		EXPECT_DOUBLE_EQ(player.position.x, 190.0);
+
+		// -30 a step: 210 ... 30, then 30 is within the brake and becomes 0;
+		// (210 + ... + 30) / 60 = 14 px.
+		steps(7);
+		EXPECT_EQ(player.velocity.x, 30.0);
+		step();
+		EXPECT_EQ(player.velocity.x, 0.0);
+		EXPECT_DOUBLE_EQ(player.position.x, 204.0);
+		EXPECT_EQ(player.moveState, EnumPlayerState::Ground);
+	}
+
+	TEST_F(RunnerStep, RunControlsOnTheGroundEdgeCases)
+	{
+		standOnFloor();
+
+		// Both directions: right adds, left takes the same away, the runner faces left.
+		step({ true, true, false });
+		EXPECT_EQ(player.velocity.x, 0.0);
+		EXPECT_EQ(player.facing, FacingLeft);
+		EXPECT_TRUE(player.running);
+
+		// During the countdown the controls are not read, gravity and the brake still act.
+		player.controllable = false;
+		steps(3, Right);
+		EXPECT_EQ(player.velocity.x, 0.0);
+		EXPECT_FALSE(player.running);
+		EXPECT_EQ(player.moveState, EnumPlayerState::Ground);
+	}
+
+	struct JumpCase
+	{
+		EnumStyle style;
+
+		// The highest point above the standing centre: vy starts at jump + gravity on the
+		// ground step and gains gravity each air step until it reaches 0 after N more
+		// steps, so the rise is ((N + 1) v0 + g N (N + 1) / 2) / 60. The step whose vy
+		// is 0 does not move, so the peak is first reached on the step before.
+		double rise;
+
+		int stepsToPeak;
+	};
+
+	TEST_F(RunnerStep, JumpsToThePeakTheFormulaGivesForEachStyle)
+	{
+		const JumpCase cases[] = {
+			// v0 = -570, g = 30, N = 19: (20 * -570 + 30 * 190) / 60 = -95.
+			{ EnumStyle::Archetype, 95.0, 19 },
+			// v0 = -456, g = 24, N = 19: (20 * -456 + 24 * 190) / 60 = -76.
+			{ EnumStyle::HookShooter, 76.0, 19 },
+		};
+		for (const JumpCase& c : cases)
+		{
+			SCOPED_TRACE(static_cast<int>(c.style));
+			SetUp();
+			standOnFloor();
+			GameSystem::Instance().style = static_cast<brx::int32>(c.style);
+
+			step(Jump);
+			EXPECT_EQ(player.moveState, EnumPlayerState::Air);
+			EXPECT_EQ(player.jumpsLeft, 0);
+			double highest = player.position.y;
+			int peakStep = 1;
+			for (int i = 2; i <= 60 && player.moveState == EnumPlayerState::Air; ++i)
+			{
+				// A jump in the air does nothing.
+				step(Jump);
+				if (player.position.y < highest)
+				{
+					highest = player.position.y;
+					peakStep = i;
+				}
+			}
+			EXPECT_NEAR(384.0 - highest, c.rise, 1e-9);
+			EXPECT_EQ(peakStep, c.stepsToPeak);
+			// Back on the floor, with a new jump.
+			EXPECT_EQ(player.moveState, EnumPlayerState::Ground);
+			EXPECT_EQ(player.position.y, 384.0);
+			step();
+			EXPECT_EQ(player.jumpsLeft, 1);
+		}
+	}
+
+	TEST_F(RunnerStep, RunningIntoAWallOnTheGroundStopsWithoutClinging)
+	{
+		addWall(0, 400, 800, 40);
+		addWall(170, 300, 40, 100);
+		steps(36);
+		ASSERT_EQ(player.moveState, EnumPlayerState::Ground);
+
+		// Each step that reaches into the wall puts the box back at 154 with vx 0; the
+		// next step creeps a third of a pixel and the one after reaches in again.
+		steps(20, Right);
+		for (int i = 0; i < 10; ++i)
+		{
+			step(Right);
+			EXPECT_EQ(static_cast<int>(player.position.x), 154);
+			EXPECT_LE(player.velocity.x, 20.0);
+			EXPECT_EQ(player.moveState, EnumPlayerState::Ground);
+		}
+	}
+
+	class WallStick : public RunnerStep
+	{
+	protected:
+		// A tall wall whose left side is flush with the hit box's right side at x 300.
+		void SetUp() override
+		{
+			RunnerStep::SetUp();
+			addWall(0, 400, 800, 40);
+			addWall(300, 0, 40, 400);
+			player.placeAt({ 284.0, 200.0 });
+			step();
+			ASSERT_EQ(player.moveState, EnumPlayerState::WallStick);
+			ASSERT_EQ(player.wallFacing, FacingLeft);
+		}
+	};
+
+	TEST_F(WallStick, SlidesDownAtTheWallSlipLimit)
+	{
+		// Air step 30, then 60, 90, 120 and no faster.
+		steps(4);
+		EXPECT_EQ(player.velocity, Vec2(0.0, 120.0));
+		EXPECT_DOUBLE_EQ(player.position.y, 207.0);
+		EXPECT_EQ(player.moveState, EnumPlayerState::WallStick);
+		EXPECT_EQ(player.jumpsLeft, 1);
+	}
+
+	TEST_F(WallStick, JumpsOffAwayFromTheWall)
+	{
+		step(Jump);
+		// (-300, -480) plus gravity, then held within the wall slip bounds.
+		EXPECT_EQ(player.velocity, Vec2(-200.0, -450.0));
+		EXPECT_EQ(player.moveState, EnumPlayerState::Air);
+		step();
+		// The air brake and gravity of the first air step.
+		EXPECT_EQ(player.velocity, Vec2(-195.0, -420.0));
+		EXPECT_EQ(player.facing, FacingLeft);
+	}
+
+	TEST_F(WallStick, HoldingAwayPushesOffAndHoldingTowardStays)
+	{
+		// Toward the wall: the push reaches 60 on the fourth step, the box is pushed back.
+		steps(6, Right);
+		EXPECT_EQ(player.moveState, EnumPlayerState::WallStick);
+		EXPECT_EQ(player.position.x, 284.0);
+		// Letting go clears the push.
+		step();
+		EXPECT_EQ(view.wallPush, 0.0);
+
+		// Away: 15 a step; beyond a quarter of the slip limit (50) on the fourth step.
+		steps(3, Left);
+		EXPECT_EQ(player.moveState, EnumPlayerState::WallStick);
+		EXPECT_EQ(player.velocity.x, 0.0);
+		step(Left);
+		EXPECT_EQ(player.velocity.x, -60.0);
+		EXPECT_EQ(player.position.x, 283.0);
+		EXPECT_EQ(player.moveState, EnumPlayerState::Air);
+	}
+
+	TEST_F(RunnerStep, ALowStepBesideTheRunnerIsNotClungTo)
+	{
+		// The probe ends 10 px below the centre: a wall top 12 px below it is out of reach.
+		addWall(300, 212, 40, 188);
+		player.placeAt({ 284.0, 200.0 });
+		step();
+		EXPECT_EQ(player.moveState, EnumPlayerState::Air);
+	}
+
+	TEST_F(RunnerStep, LandsOnAGentleSlopeAndRemembersItsFactor)
+	{
+		// Falling right to left along x: the surface runs from (200, 300) to (400, 400);
+		// under the box's left edge at x 250 it lies at y 325.
+		addSlope(EnumDirec::UpRight, 200, 300, 200, 100);
+		player.placeAt({ 266.0, 250.0 });
+		int stepsTaken = 0;
+		while (player.moveState != EnumPlayerState::Ground && stepsTaken < 60)
+		{
+			step();
+			++stepsTaken;
+		}
+		ASSERT_EQ(player.moveState, EnumPlayerState::Ground);
+		EXPECT_EQ(static_cast<int>(player.position.y) + 16, 325);
+		EXPECT_TRUE(player.onSlope);
+		EXPECT_EQ(player.slopeFactor, -2.0);
+		// A slope keeps a downward velocity; it only stops upward motion.
+		EXPECT_GT(player.velocity.y, 0.0);
+	}
+
+	TEST_F(RunnerStep, ASteepSlopeActsAsAWall)
+	{
+		addSlope(EnumDirec::UpLeft, 300, 100, 40, 300);
+		player.placeAt({ 290.0, 380.0 });
+		player.velocity = { 120.0, 0.0 };
+		step();
+		EXPECT_EQ(player.velocity.x, 0.0);
+		EXPECT_NE(player.moveState, EnumPlayerState::Ground);
+		EXPECT_FALSE(player.onSlope);
+	}
+
+	struct LaunchCase
+	{
+		double slopeFactor;
+
+		Vec2 velocity;
+
+		// After the first air step: the launch, the air brake (5) and gravity (30).
+		Vec2 expected;
+	};
+
+	TEST_F(RunnerStep, LeavingASlopeFollowsItDownhillAndHalfAsMuchUphill)
+	{
+		const LaunchCase cases[] = {
+			// Downhill to the right on an UpRight slope: vy = 2 * 120.
+			{ -2.0, { 120.0, 30.0 }, { 115.0, 270.0 } },
+			// Uphill to the right on an UpLeft slope: half of 2 * 120.
+			{ 2.0, { 120.0, 30.0 }, { 115.0, 150.0 } },
+			// Downhill to the left on an UpLeft slope: -(2 * -120).
+			{ 2.0, { -120.0, 30.0 }, { -115.0, 270.0 } },
+			// After a jump the jump's velocity stays.
+			{ -2.0, { 120.0, -570.0 }, { 115.0, -540.0 } },
+		};
+		for (const LaunchCase& c : cases)
+		{
+			SCOPED_TRACE(c.slopeFactor * c.velocity.x);
+			player.placeAt({ 132.0, 132.0 });
+			player.prevMoveState = EnumPlayerState::Ground;
+			player.moveState = EnumPlayerState::Air;
+			player.onSlope = true;
+			player.slopeFactor = c.slopeFactor;
+			player.velocity = c.velocity;
+			view.update(NoInput);
+			EXPECT_EQ(player.velocity, c.expected);
+		}
+	}
+}
