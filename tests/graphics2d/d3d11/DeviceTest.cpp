@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
-#include "engine/core/config/CConfig.h"
+#include "tests/support/ConfigRun.h"
 #include "engine/core/types/Array.h"
 #include "engine/graphics2d/d3d11/D3D11Device.h"
 #include "tests/core/engine/EngineFixture.h"
@@ -11,35 +11,6 @@ namespace brx
 {
 	namespace
 	{
-		// A configuration read from "Engine/config.ini" in a folder of its own.
-		class ConfigRun
-		{
-		public:
-			explicit ConfigRun(const std::string& ini)
-			{
-				test::WriteFileBytes(m_folder / L"Engine/config.ini", ini);
-				wchar_t previous[MAX_PATH + 1] = {};
-				::GetCurrentDirectoryW(MAX_PATH, previous);
-				m_previous = previous;
-				::SetCurrentDirectoryW(m_folder.path().c_str());
-				m_config.init();
-				detail::ConfigComponent = &m_config;
-			}
-
-			~ConfigRun()
-			{
-				detail::ConfigComponent = nullptr;
-				::SetCurrentDirectoryW(m_previous.c_str());
-			}
-
-		private:
-			test::TempFolder m_folder;
-
-			String m_previous;
-
-			CConfig m_config;
-		};
-
 		[[nodiscard]] size_t AdapterCount()
 		{
 			test::LogCapture log;
@@ -92,7 +63,7 @@ namespace brx
 		for (const auto& c : cases)
 		{
 			SCOPED_TRACE(c.ini);
-			ConfigRun config(c.ini);
+			test::ConfigRun config(c.ini);
 			test::LogCapture log;
 			D3D11Device device;
 			ASSERT_TRUE(device.init());
@@ -118,7 +89,7 @@ namespace brx
 
 	TEST_F(DeviceCreation, WarpDeviceNeverCountsAsHardware)
 	{
-		ConfigRun config("[D3D11]\neDriverType=WARP\n");
+		test::ConfigRun config("[D3D11]\neDriverType=WARP\n");
 		test::LogCapture log;
 		D3D11Device device;
 		ASSERT_TRUE(device.init());

@@ -1,0 +1,30 @@
+#pragma once
+#include <memory>
+#include "engine/core/text/String.h"
+#include "engine/data/memory/ByteArray.h"
+
+namespace brx
+{
+	// HTTP and HTTPS requests that block the caller until the exchange is over. Copies
+	// share one client, which keeps its session and its connection between requests.
+	// A header block is one header line or several joined by CR LF; block B goes in first.
+	class HTTPClient
+	{
+	public:
+		HTTPClient();
+
+		// GET; the whole reply body into body. False on any failure or a status other than 200.
+		bool downloadToMemory(const String& url, ByteArray& body);
+
+		// POST; the reply body is not read.
+		bool post(const String& url, const String& headersA, const void* data, uint32 size, const String& headersB);
+
+		// POST, then the reply body into reply.
+		bool postAndDownload(const String& url, ByteArray& reply, const String& headersA, const void* data, uint32 size, const String& headersB);
+
+		class CHTTPClient;
+
+	private:
+		std::shared_ptr<CHTTPClient> pImpl;
+	};
+}
