@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include "engine/core/filemonitor/FileMonitor.h"
 #include "engine/core/types/Optional.h"
 #include "engine/data/csv/CSVReader.h"
 #include "engine/data/text/TextReader.h"
@@ -34,6 +35,8 @@ namespace brx
 		Optional<String> m_fullPath;
 
 		bool m_opened = false;
+
+		FileMonitor m_monitor;
 
 		void load(TextReader& text);
 	};

@@ -3,6 +3,7 @@
 #include "engine/data/archive/ArchivedFileReader.h"
 #include "engine/data/csv/CCSVReader.h"
 #include "engine/data/csv/CSVFields.h"
+#include "engine/data/filesystem/FileSystem.h"
 #include "engine/core/config/ConfigValue.h"
 #include "engine/data/text/NumberText.h"
 
@@ -20,6 +21,11 @@ namespace brx
 
 		m_path = path;
 		m_opened = true;
+		// An embedded resource never changes.
+		if (!FileSystem::IsResource(path))
+		{
+			m_monitor.open(path);
+		}
 		load(text);
 		return true;
 	}
@@ -63,6 +69,7 @@ namespace brx
 		}
 
 		m_rows.clear();
+		m_monitor.close();
 		m_path.clear();
 		m_fullPath.reset();
 		m_opened = false;

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include "engine/core/filemonitor/FileMonitor.h"
 #include "engine/core/types/Optional.h"
 #include "engine/data/ini/INIParser.h"
 #include "engine/data/ini/INIReader.h"
@@ -30,5 +31,7 @@ namespace brx
 		Optional<String> m_fullPath;
 
 		bool m_opened = false;
+
+		FileMonitor m_monitor;
 	};
 }

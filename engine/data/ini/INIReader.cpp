@@ -16,7 +16,7 @@ namespace brx
 		constexpr uint32 MessageINIReadFailed = 42;
 	}
 
-	bool INIReader::CINIReader::open(const String& path, const bool)
+	bool INIReader::CINIReader::open(const String& path, const bool monitor)
 	{
 		close();
 
@@ -35,6 +35,10 @@ namespace brx
 
 		m_path = path;
 		m_opened = true;
+		if (monitor)
+		{
+			m_monitor.open(path);
+		}
 		return true;
 	}
 
@@ -65,6 +69,7 @@ namespace brx
 	void INIReader::CINIReader::close()
 	{
 		m_entries.clear();
+		m_monitor.close();
 		m_path.clear();
 		m_fullPath.reset();
 		m_opened = false;

@@ -22,7 +22,7 @@ namespace brx
 		explicit INIReader(const String& path, bool monitor = false);
 
 		// Failures and the first parse error are logged; false leaves the reader not
-		// opened. monitor is not acted on yet: the engine has no file monitor so far.
+		// opened. monitor keeps a file monitor on the file while it is open.
 		bool open(const String& path, bool monitor = false);
 
 		bool open(const std::shared_ptr<IReader>& reader);

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+#include "engine/core/filemonitor/CFileMonitor.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+namespace brx
+{
+	namespace
+	{
+		constexpr int32 None = static_cast<int32>(FileAction::None);
+		constexpr int32 Removed = static_cast<int32>(FileAction::Removed);
+		constexpr int32 Modified = static_cast<int32>(FileAction::Modified);
+
+		class FileMonitorTest : public testing::Test
+		{
+		protected:
+			void SetUp() override
+			{
+				ASSERT_TRUE(m_monitor.init());
+			}
+
+			// Frames until the id has a change; the system reports it a moment after the write.
+			[[nodiscard]] int32 nextChange(const uint32 id, const DWORD timeout = 3000)
+			{
+				const DWORD start = ::GetTickCount();
+				do
+				{
+					m_monitor.update();
+					if (m_monitor.peekChange(id))
+					{
+						return m_monitor.retrieveChange(id);
+					}
+					::Sleep(20);
+				} while (::GetTickCount() - start < timeout);
+				return None;
+			}
+
+			test::LogCapture m_log;
+
+			test::TempFolder m_folder;
+
+			CFileMonitor m_monitor;
+		};
+	}
+
+	TEST_F(FileMonitorTest, ReportsCreationWritingRenamingAndRemoval)
+	{
+		const String a = m_folder / L"a.txt";
+		const String b = m_folder / L"b.txt";
+		const uint32 idA = m_monitor.create(a);
+		const uint32 idB = m_monitor.create(b);
+		ASSERT_NE(idA, 0u);
+		ASSERT_NE(idB, 0u);
+		EXPECT_EQ(m_monitor.watchCount(), 1u);
+
+		ASSERT_TRUE(test::WriteFileBytes(a, "one"));
+		EXPECT_EQ(nextChange(idA), Modified);
+		EXPECT_EQ(m_monitor.retrieveChange(idA), None) << "a retrieved change is cleared";
+
+		ASSERT_TRUE(test::WriteFileBytes(a, "two, longer"));
+		EXPECT_EQ(nextChange(idA), Modified);
+
+		ASSERT_TRUE(::MoveFileW(a.c_str(), b.c_str()));
+		EXPECT_EQ(nextChange(idA), Removed);
+		EXPECT_EQ(nextChange(idB), Modified);
+
+		ASSERT_TRUE(::DeleteFileW(b.c_str()));
+		EXPECT_EQ(nextChange(idB), Removed);
+		EXPECT_FALSE(m_monitor.peekChange(idA)) << "nothing happened to a since";
+	}
+
+	TEST_F(FileMonitorTest, RefusesWhatCannotBeWatched)
+	{
+		struct Case
+		{
+			const wchar_t* path;
+
+			const wchar_t* message;
+		};
+		const Case cases[] = {
+			{ L"", L"CFileMonitor: ファイル名が空文字列です" },
+			{ L"/64000", L"CFileMonitor: リソースはモニタリングできません" },
+		};
+		for (const Case& c : cases)
+		{
+			EXPECT_EQ(m_monitor.create(c.path), 0u) << c.path;
+			EXPECT_TRUE(m_log.contains(c.message)) << c.path;
+		}
+		EXPECT_FALSE(m_monitor.peekChange(0));
+		EXPECT_EQ(m_monitor.retrieveChange(0), None);
+		EXPECT_EQ(m_monitor.getPath(0), String());
+		EXPECT_EQ(m_monitor.watchCount(), 0u);
+	}
+
+	TEST_F(FileMonitorTest, MonitorsOfOneFileShareItsChange)
+	{
+		const String path = m_folder / L"Shared.txt";
+		String otherSpelling = path;
+		for (wchar_t& ch : otherSpelling)
+		{
+			ch = ch == L'/' ? L'\\' : static_cast<wchar_t>(::towupper(ch));
+		}
+		const uint32 first = m_monitor.create(path);
+		const uint32 second = m_monitor.create(otherSpelling);
+		ASSERT_NE(first, 0u);
+		ASSERT_NE(second, 0u);
+		EXPECT_EQ(m_monitor.getPath(first), m_monitor.getPath(second));
+
+		ASSERT_TRUE(test::WriteFileBytes(path, "x"));
+		ASSERT_EQ(nextChange(second), Modified);
+		EXPECT_FALSE(m_monitor.peekChange(first)) << "retrieving through one clears it for both";
+
+		m_monitor.release(first);
+		EXPECT_EQ(m_monitor.watchCount(), 1u);
+		m_monitor.release(second);
+		EXPECT_EQ(m_monitor.watchCount(), 0u) << "the last release closes the watch";
+	}
+
+	TEST_F(FileMonitorTest, LostNotificationsReportEveryWatchedFileAndTheWatchGoesOn)
+	{
+		const String path = m_folder / L"lost.txt";
+		const uint32 id = m_monitor.create(path);
+		DirectoryWatcher* watcher = m_monitor.watcherOf(id);
+		ASSERT_NE(watcher, nullptr);
+		ASSERT_TRUE(watcher->isWatching());
+
+		// What the system hands over when its buffer overflowed: no error, no bytes.
+		watcher->onReadDone(0, 0);
+		m_monitor.update();
+		EXPECT_EQ(m_monitor.retrieveChange(id), Modified);
+		EXPECT_FALSE(m_log.lines().empty());
+		EXPECT_EQ(m_log.lines().back().level, LogLevel::Warning);
+
+		ASSERT_TRUE(test::WriteFileBytes(path, "after"));
+		EXPECT_EQ(nextChange(id), Modified) << "the watch was not silenced";
+	}
+
+	TEST_F(FileMonitorTest, FileInAFolderThatAppearsLaterIsReported)
+	{
+		const String path = m_folder / L"later/inner/file.txt";
+		const uint32 id = m_monitor.create(path);
+		ASSERT_NE(id, 0u);
+		for (const wchar_t* folder : { L"later", L"later/inner" })
+		{
+			ASSERT_TRUE(::CreateDirectoryW((m_folder / folder).c_str(), nullptr));
+			// The system takes a moment to watch a new folder of a watched subtree.
+			EXPECT_EQ(nextChange(id, 300), None);
+		}
+		ASSERT_TRUE(test::WriteFileBytes(path, "new"));
+		EXPECT_EQ(nextChange(id), Modified);
+	}
+
+	TEST_F(FileMonitorTest, ChangesToOtherFilesLeaveTheMonitorQuiet)
+	{
+		const uint32 id = m_monitor.create(m_folder / L"quiet.txt");
+		ASSERT_TRUE(test::WriteFileBytes(m_folder / L"noise.txt", "noise"));
+		EXPECT_EQ(nextChange(id, 1000), None);
+	}
+}
