@@ -15,7 +15,7 @@
 #include "engine/core/dragdrop/CDragdrop.h"
 #include "engine/core/stubs/IBrixEffect.h"
 #include "engine/core/stubs/IBrixFileMonitor.h"
-#include "engine/core/stubs/IBrixFont.h"
+#include "engine/text_gui/font/CFont.h"
 #include "engine/core/stubs/IBrixGUI.h"
 #include "engine/core/ime/CIME.h"
 #include "engine/core/input/CInput.h"

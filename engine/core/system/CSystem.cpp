@@ -19,7 +19,7 @@
 #include "engine/core/stubs/IBrixEffect.h"
 #include "engine/media/fft/IBrixFFT.h"
 #include "engine/core/stubs/IBrixFileMonitor.h"
-#include "engine/core/stubs/IBrixFont.h"
+#include "engine/text_gui/font/IBrixFont.h"
 #include "engine/data/gdiplus/IBrixGDIPlus.h"
 #include "engine/core/stubs/IBrixGUI.h"
 #include "engine/graphics2d/d3d11/IBrixGraphics.h"
