@@ -8,7 +8,7 @@
 #include "engine/core/logger/CLogger.h"
 #include "engine/core/profiler/CProfiler.h"
 #include "engine/core/splash/CSplash.h"
-#include "engine/core/stubs/IBrixApplicationUtility.h"
+#include "engine/text_gui/console/CApplicationUtility.h"
 #include "engine/core/stubs/IBrixAsset.h"
 #include "engine/core/clipboard/CClipboard.h"
 #include "engine/core/dialog/CDialog.h"

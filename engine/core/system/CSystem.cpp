@@ -11,7 +11,7 @@
 #include "engine/core/logger/Logger.h"
 #include "engine/core/profiler/IBrixProfiler.h"
 #include "engine/core/splash/IBrixSplash.h"
-#include "engine/core/stubs/IBrixApplicationUtility.h"
+#include "engine/text_gui/console/IBrixApplicationUtility.h"
 #include "engine/core/stubs/IBrixAsset.h"
 #include "engine/core/clipboard/IBrixClipboard.h"
 #include "engine/core/dialog/IBrixDialog.h"
