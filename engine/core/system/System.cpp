@@ -1,7 +1,7 @@
 #include "engine/core/system/System.h"
 #include <windows.h>
 #include "engine/core/engine/BrixEngine.h"
-#include "engine/core/stubs/IBrixApplicationUtility.h"
+#include "engine/text_gui/console/IBrixApplicationUtility.h"
 #include "engine/core/system/IBrixSystem.h"
 
 namespace brx

@@ -1,0 +1,1 @@
+set(libs brx_engine_texture_images)
