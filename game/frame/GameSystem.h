@@ -1,4 +1,3 @@
-// Stand-in for the settings file: init sets the defaults; "config.ini" is not read or written yet.
 #pragma once
 #include "engine/core/geometry/Rect.h"
 #include "engine/core/text/String.h"
@@ -57,8 +56,23 @@ public:
 	// EnumStyle of the runner.
 	brx::int32 style = 0;
 
-	// Every member to its default.
-	void init();
+	// The settings file in the working directory.
+	static constexpr const wchar_t* ConfigPath = L"config.ini";
+
+	// Every member to its default, without the settings file.
+	void setDefaults();
+
+	// setDefaults, then the settings file. skinCount is the number of player
+	// skins known, which bounds the skin setting.
+	void init(brx::int32 skinCount);
+
+	// Reads "config.ini" (a missing file keeps the defaults), clamps what is out of range and
+	// writes the file back, so a start always leaves a whole and valid file.
+	void loadConfig(brx::int32 skinCount);
+
+	// Replaces "config.ini" with the current settings; false, reported, when the file could not
+	// be written, and the old file is then kept.
+	bool saveConfig() const;
 
 	[[nodiscard]] brx::String getTitle() const { return title; }
 

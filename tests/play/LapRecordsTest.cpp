@@ -58,7 +58,7 @@ namespace
 
 		void SetUp() override
 		{
-			GameSystem::Instance().init();
+			GameSystem::Instance().setDefaults();
 			records = LapRecords();
 			StageData::Instance() = StageData();
 			StageData::Instance().folder = folder.path();

@@ -50,7 +50,7 @@ namespace
 
 		void SetUp() override
 		{
-			GameSystem::Instance().init();
+			GameSystem::Instance().setDefaults();
 			stage = StageData();
 			stage.folder = folder.path();
 		}

@@ -31,13 +31,19 @@ namespace brx
 
 	INIWriter::~INIWriter()
 	{
-		if (m_writer.isOpened())
+		close();
+	}
+
+	bool INIWriter::close()
+	{
+		if (!m_writer.isOpened())
 		{
-			writeOut();
-			m_keysOutsideSections.clear();
-			m_sections.clear();
+			return false;
 		}
-		m_writer.close();
+		writeOut();
+		m_keysOutsideSections.clear();
+		m_sections.clear();
+		return m_writer.close();
 	}
 
 	bool INIWriter::isOpened() const

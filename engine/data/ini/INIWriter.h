@@ -24,6 +24,10 @@ namespace brx
 
 		[[nodiscard]] bool isOpened() const;
 
+		// Writes the file now and closes it; false when it was not opened or not every
+		// byte reached it. The destructor does the same without telling.
+		bool close();
+
 		// Integers as decimal text, doubles with at most five decimal places, text as
 		// it is. Replaces the value of a key written before. An empty section name
 		// is written as [].

@@ -1,0 +1,104 @@
+#include "game/frame/TextureAtlas.h"
+#include <algorithm>
+#include "engine/core/color/Color.h"
+#include "engine/core/format/Format.h"
+#include "engine/core/geometry/Quad.h"
+#include "engine/core/geometry/Vec2.h"
+#include "game/frame/Console.h"
+
+namespace
+{
+	constexpr brx::int32 LargestSide = 8192;
+
+	// Exactly w x h pixels; outside the source stays transparent black.
+	brx::Image Cut(const brx::Image& source, const brx::Point& pos, const brx::Size& size)
+	{
+		if (size.x <= 0 || size.y <= 0 || size.x > LargestSide || size.y > LargestSide)
+		{
+			return {};
+		}
+		brx::Image region(size.x, size.y, brx::Color(0, 0, 0, 0));
+		const brx::int32 x0 = std::max(pos.x, 0);
+		const brx::int32 y0 = std::max(pos.y, 0);
+		const brx::int32 x1 = std::min<brx::int64>(static_cast<brx::int64>(pos.x) + size.x, source.width());
+		const brx::int32 y1 = std::min<brx::int64>(static_cast<brx::int64>(pos.y) + size.y, source.height());
+		for (brx::int32 y = y0; y < y1; ++y)
+		{
+			for (brx::int32 x = x0; x < x1; ++x)
+			{
+				region(x - pos.x, y - pos.y) = source(x, y);
+			}
+		}
+		return region;
+	}
+
+	brx::Color White(const brx::int32 alpha)
+	{
+		return brx::Color(255, 255, 255, static_cast<brx::uint8>(alpha & 0xFF));
+	}
+}
+
+void TextureAtlas::storeImage(const brx::String& imageId, const brx::String& path, brx::Image image)
+{
+	if (image.isEmpty())
+	{
+		ConsoleOut(L"ImageLoadError:" + imageId + L"," + path + L"\n");
+		return;
+	}
+	ConsoleOut(L"ImageLoad:" + imageId + L"," + path + L"\n");
+	images[imageId] = std::move(image);
+}
+
+void TextureAtlas::loadImage(const brx::String& imageId, const brx::String& path)
+{
+	storeImage(imageId, path, brx::Image(path));
+}
+
+void TextureAtlas::loadArchivedImage(const brx::String& imageId, const brx::String& path, const brx::FileArchive& archive)
+{
+	brx::ArchivedFileReader reader = archive.load(path);
+	storeImage(imageId, path, brx::Image(reader));
+}
+
+void TextureAtlas::addTexture(const brx::String& textureId, const brx::String& imageId, const brx::Point& pos, const brx::Size& size)
+{
+	const brx::Image& source = images[imageId];
+	brx::Image region = Cut(source, pos, size);
+	textures[textureId] = brx::Texture(region, brx::TextureDesc::Unmipped);
+	regionImages[textureId] = std::move(region);
+	ConsoleOut(L"AddTexture:" + textureId + L"," + imageId + L"," + brx::Format(pos) + L"," + brx::Format(size) + L"\n");
+}
+
+void TextureAtlas::draw(const brx::Rect& rect, const brx::int32 alpha, const brx::String& textureId)
+{
+	rect(textures[textureId]).draw(White(alpha));
+}
+
+void TextureAtlas::drawRotated(const brx::Rect& rect, const brx::int32 alpha, const brx::String& textureId, const double angle)
+{
+	const brx::Vec2 centre(rect.x + rect.w / 2, rect.y + rect.h / 2);
+	const brx::Texture& texture = textures[textureId];
+	rect.rotatedAt(centre, angle * 0.017453292519943295)(texture).draw(White(alpha));
+}
+
+void TextureAtlas::drawRepeated(const brx::Rect& rect, const brx::String& textureId)
+{
+	textures[textureId].repeat(rect.w, rect.h).draw(rect.x, rect.y, brx::Color(255, 255, 255, 255));
+}
+
+brx::Texture& TextureAtlas::getTexture(const brx::String& textureId)
+{
+	return textures[textureId];
+}
+
+brx::Image& TextureAtlas::getImage(const brx::String& textureId)
+{
+	return regionImages[textureId];
+}
+
+void TextureAtlas::clear()
+{
+	images.clear();
+	textures.clear();
+	regionImages.clear();
+}

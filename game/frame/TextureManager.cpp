@@ -1,0 +1,215 @@
+#include "game/frame/TextureManager.h"
+#include "engine/core/format/Format.h"
+#include "engine/data/csv/CSVReader.h"
+#include "engine/data/filesystem/FileSystem.h"
+#include "game/frame/AssetArchives.h"
+#include "game/frame/Console.h"
+#include "game/frame/GameEnums.h"
+#include "game/frame/Singleton.h"
+
+namespace
+{
+	struct Cut
+	{
+		const wchar_t* textureId;
+		const wchar_t* imageId;
+		brx::Point pos;
+		brx::Size size;
+	};
+
+	struct Load
+	{
+		const wchar_t* imageId;
+		const wchar_t* path;
+	};
+
+	void LoadAll(TextureAtlas& atlas, const brx::FileArchive& archive, std::initializer_list<Load> loads)
+	{
+		for (const Load& load : loads)
+		{
+			atlas.loadArchivedImage(load.imageId, load.path, archive);
+		}
+	}
+
+	void CutAll(TextureAtlas& atlas, std::initializer_list<Cut> cuts)
+	{
+		for (const Cut& cut : cuts)
+		{
+			atlas.addTexture(cut.textureId, cut.imageId, cut.pos, cut.size);
+		}
+	}
+
+	// The frame id of a skin or sheet: name, animation, side and frame number.
+	brx::String FrameId(const brx::String& prefix, const wchar_t* side, const brx::int32 frame)
+	{
+		return prefix + side + brx::Format(frame);
+	}
+}
+
+TextureManager& TextureManager::Instance()
+{
+	return SingletonInstance<TextureManager>();
+}
+
+void TextureManager::loadAll()
+{
+	const brx::FileArchive& archive = AssetArchives::Instance().textureArchive;
+	stageAtlas.clear();
+	playerAtlas.clear();
+	effectAtlas.clear();
+	uiAtlas.clear();
+
+	loadPlayerSheet();
+	loadSkins();
+	recordDepth = 10;
+	playerDepth = 5;
+
+	LoadAll(stageAtlas, archive, { { L"100", L"Texture/block_base_256.png" }, { L"210", L"Texture/slope_w.png" }, { L"230", L"Texture/slope_d.png" } });
+	CutAll(stageAtlas, {
+		{ L"block", L"100", { 0, 0 }, { 256, 256 } },
+		{ L"slope_w", L"210", { 0, 0 }, { 16, 16 } },
+		{ L"slope_h", L"210", { 0, 0 }, { 16, 16 } },
+		{ L"slope_d", L"230", { 0, 0 }, { 32, 32 } } });
+
+	effectAtlas.loadArchivedImage(L"star", L"Texture/small_star7_yellow_256.png", archive);
+	effectAtlas.addTexture(L"100", L"star", { 0, 0 }, { 256, 256 });
+
+	LoadAll(uiAtlas, archive, { { L"window_base", L"Texture/window_base.png" }, { L"arrow_button", L"Texture/arrow_button.png" } });
+	CutAll(uiAtlas, { { L"button_r", L"arrow_button", { 48, 48 }, { 48, 48 } }, { L"button_l", L"arrow_button", { 48, 0 }, { 48, 48 } } });
+	const Load icons[] = {
+		{ L"scale", L"Texture/scale.png" }, { L"move", L"Texture/move.png" }, { L"cursor", L"Texture/cursor.png" },
+		{ L"icon_block", L"Texture/icon_block.png" }, { L"icon_slope", L"Texture/icon_slope.png" },
+		{ L"icon_guide", L"Texture/icon_guide.png" }, { L"icon_cp", L"Texture/icon_cp.png" } };
+	for (const Load& icon : icons)
+	{
+		const brx::int32 side = brx::String(icon.imageId) == L"cursor" ? 25 : 20;
+		uiAtlas.loadArchivedImage(icon.imageId, icon.path, archive);
+		uiAtlas.addTexture(icon.imageId, icon.imageId, { 0, 0 }, { side, side });
+	}
+	LoadAll(uiAtlas, archive, { { L"icon_archetype_256", L"Texture/icon_archetype_256.png" }, { L"icon_hookshooter_256", L"Texture/icon_hookshooter_256.png" } });
+	// Under the style names, so a style's icon is found by its name.
+	uiAtlas.addTexture(StrFromStyle(EnumStyle::Archetype), L"icon_archetype_256", { 0, 0 }, { 256, 256 });
+	uiAtlas.addTexture(StrFromStyle(EnumStyle::HookShooter), L"icon_hookshooter_256", { 0, 0 }, { 256, 256 });
+	uiAtlas.loadArchivedImage(L"icon_cp", L"Texture/icon_cp.png", archive);
+	uiAtlas.addTexture(L"icon_cp", L"icon_cp", { 0, 0 }, { 20, 20 });
+
+	checkpointAtlas.loadArchivedImage(L"cp", L"Texture/checkpoint.png", archive);
+	CutAll(checkpointAtlas, {
+		{ L"base_v", L"cp", { 0, 80 }, { 80, 80 } },
+		{ L"top", L"cp", { 80, 80 }, { 80, 80 } },
+		{ L"bottom", L"cp", { 160, 80 }, { 80, 80 } },
+		{ L"core_v", L"cp", { 240, 80 }, { 80, 80 } },
+		{ L"base_h", L"cp", { 0, 0 }, { 80, 80 } },
+		{ L"right", L"cp", { 80, 0 }, { 80, 80 } },
+		{ L"left", L"cp", { 160, 0 }, { 80, 80 } },
+		{ L"core_h", L"cp", { 240, 0 }, { 80, 80 } } });
+	checkpointAtlas.loadArchivedImage(L"guide", L"Texture/guide.png", archive);
+	checkpointAtlas.addTexture(L"guide_up", L"guide", { 0, 0 }, { 40, 40 });
+}
+
+void TextureManager::loadPlayerSheet()
+{
+	const brx::FileArchive& archive = AssetArchives::Instance().textureArchive;
+	playerAtlas.loadArchivedImage(L"Ivro", L"Texture/Ivro_w.png", archive);
+	for (brx::int32 i = 0; i < 4; ++i)
+	{
+		playerAtlas.addTexture(brx::Format(100 + i), L"Ivro", { 128 * i, 0 }, { 128, 128 });
+	}
+	for (brx::int32 i = 0; i < 4; ++i)
+	{
+		playerAtlas.addTexture(brx::Format(200 + i), L"Ivro", { 128 * i, 128 }, { 128, 128 });
+	}
+
+	// A description and picture in the working directory replace the archived ones.
+	brx::INIReader reader;
+	if (brx::FileSystem::Exists(L"PlayerAnimeParam.ini"))
+	{
+		reader.open(L"PlayerAnimeParam.ini", true);
+		playerAtlas.loadImage(L"PlayerImage", L"PlayerImage.png");
+	}
+	else
+	{
+		reader.open(archive.load(L"Texture/PlayerAnimeParam.ini"));
+		playerAtlas.loadArchivedImage(L"PlayerImage", L"Texture/PlayerImage.png", archive);
+	}
+	if (!reader.isOpened())
+	{
+		return;
+	}
+
+	sheetAnimations.clear();
+	const brx::Size frameSize = reader.getOr<brx::Point>(L"TextureParam.Size", brx::Point(128, 128));
+	brx::Point pen(0, 0);
+	for (const wchar_t* name : { L"GroundStand", L"GroundRun", L"AirUpper", L"AirFall", L"WallStick" })
+	{
+		loadSheetAnimation(name, reader, pen, frameSize);
+	}
+
+	const Load hooks[] = {
+		{ L"Anchor", L"Texture/anchor.png" }, { L"Wire", L"Texture/wire.png" },
+		{ L"AnchorSwing", L"Texture/anchor_swing.png" }, { L"WireSwing", L"Texture/wire_swing.png" },
+		{ L"AnchorGrap", L"Texture/anchor_grap.png" }, { L"WireGrap", L"Texture/wire_grap.png" } };
+	for (const Load& hook : hooks)
+	{
+		playerAtlas.loadArchivedImage(hook.imageId, hook.path, archive);
+	}
+	for (const Load& hook : hooks)
+	{
+		const brx::int32 side = brx::String(hook.imageId).starts_with(L"Anchor") ? 1024 : 128;
+		playerAtlas.addTexture(hook.imageId, hook.imageId, { 0, 0 }, { side, side });
+	}
+}
+
+void TextureManager::loadSheetAnimation(const brx::String& name, const brx::INIReader& reader, brx::Point& pen, const brx::Size& frameSize)
+{
+	SheetAnimation animation;
+	animation.Time = reader.getOr<double>(name + L".Time", 1.0);
+	animation.PicNum = reader.getOr<brx::int32>(name + L".PicNum", 1);
+	sheetAnimations[name] = animation;
+	for (const wchar_t* side : { L"Right", L"Left" })
+	{
+		for (brx::int32 i = 0; i < animation.PicNum; ++i)
+		{
+			pen.x = frameSize.x * i;
+			playerAtlas.addTexture(FrameId(name, side, i), L"PlayerImage", pen, frameSize);
+		}
+		pen.y += frameSize.y;
+		pen.x = 0;
+	}
+}
+
+void TextureManager::loadSkins()
+{
+	brx::CSVReader reader;
+	reader.open(AssetArchives::Instance().textureArchive.load(L"Texture/PlayerAnimeParam.csv"));
+	if (!reader.isOpened())
+	{
+		PrintError(L"PlayerAnimeParam.csv Error");
+	}
+	LoadPlayerSkinCSV(skins, reader);
+	reader.close();
+	for (const brx::String& skin : skins.skinNames)
+	{
+		loadSkinSheet(skin);
+	}
+}
+
+void TextureManager::loadSkinSheet(const brx::String& skin)
+{
+	const SkinTexParam param = skins.getTexParam(skin);
+	playerAtlas.loadArchivedImage(skin, param.Pass, AssetArchives::Instance().textureArchive);
+	AnimeMap animeMap = skins.getAnimeMap(skin);
+	brx::int32 y = 0;
+	for (const brx::String& anime : skins.animeNames)
+	{
+		const brx::int32 frames = GetAnimeParam(animeMap, anime).PicNum;
+		for (const wchar_t* side : { L"Right", L"Left" })
+		{
+			for (brx::int32 i = 0; i < frames; ++i)
+			{
+				playerAtlas.addTexture(FrameId(skin + anime, side, i), skin, { param.SizeX * i, y }, { param.SizeX, param.SizeY });
+			}
+			y += param.SizeY;
+		}
+	}
+}
