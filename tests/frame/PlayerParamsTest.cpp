@@ -136,7 +136,7 @@ namespace
 
 	TEST_F(PlayerParamsLoad, TheShippedFilesGiveEachStyleItsSet)
 	{
-		GameSystem::Instance().init();
+		GameSystem::Instance().setDefaults();
 		params.load();
 
 		ASSERT_EQ(params.sets.size(), 2u);

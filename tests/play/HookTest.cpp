@@ -44,7 +44,7 @@ namespace
 
 		void SetUp() override
 		{
-			GameSystem::Instance().init();
+			GameSystem::Instance().setDefaults();
 			GameSystem::Instance().style = static_cast<brx::int32>(EnumStyle::HookShooter);
 			PlayerParams::Instance().sets = { StillSet(), StillSet() };
 			PlayerParams::Instance().hookMaxDistance = 480.0;

@@ -55,7 +55,7 @@ namespace
 
 		void SetUp() override
 		{
-			GameSystem::Instance().init();
+			GameSystem::Instance().setDefaults();
 			GameSystem::Instance().style = 0;
 			PlayerParams::Instance().sets = { PlainSet(), HookSet() };
 			// No hook button: the hooks stay idle in both styles.
