@@ -1,6 +1,7 @@
 #include "engine/core/cursor/CCursor.h"
 #include "engine/core/cursor/Cursor.h"
 #include "engine/core/engine/BrixEngine.h"
+#include "engine/core/input/Input.h"
 #include "engine/core/window/IBrixWindow.h"
 
 namespace brx
@@ -57,11 +58,7 @@ namespace brx
 		{
 			return;
 		}
-		POINT point = {};
-		if (!::GetCursorPos(&point) || !::ScreenToClient(m_hWnd, &point))
-		{
-			return;
-		}
+		const Point point = Mouse::Pos();
 		m_style.region.draw(Vec2(point.x - m_style.hotSpot.x, point.y - m_style.hotSpot.y));
 	}
 

@@ -29,6 +29,12 @@ namespace brx
 		// inner pixels inside the rim, outer outside it.
 		const Circle& drawFrame(double inner, double outer, const Color& color) const;
 
+		// Mouse tests against the cursor in the current cursor transform; the rim
+		// counts as inside (engine/graphics2d/shape).
+		[[nodiscard]] bool leftClicked() const;
+
+		[[nodiscard]] bool mouseOver() const;
+
 		[[nodiscard]] constexpr bool operator==(const Circle&) const noexcept = default;
 	};
 }

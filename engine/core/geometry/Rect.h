@@ -74,6 +74,16 @@ namespace brx
 
 		[[nodiscard]] TexturedQuad operator()(const Texture& texture) const;
 
+		// Mouse tests against the cursor in the current cursor transform
+		// (engine/graphics2d/shape).
+		[[nodiscard]] bool leftClicked() const;
+
+		[[nodiscard]] bool leftPressed() const;
+
+		[[nodiscard]] bool leftReleased() const;
+
+		[[nodiscard]] bool mouseOver() const;
+
 		[[nodiscard]] constexpr bool operator==(const Rect&) const noexcept = default;
 	};
 }

@@ -55,6 +55,14 @@ namespace brx
 
 		const RectF& drawShadow(const Vec2& offset, double blur, double spread, const ColorF& color) const;
 
+		// Mouse tests against the cursor in the current cursor transform
+		// (engine/graphics2d/shape).
+		[[nodiscard]] bool leftClicked() const;
+
+		[[nodiscard]] bool leftReleased() const;
+
+		[[nodiscard]] bool mouseOver() const;
+
 		[[nodiscard]] constexpr bool operator==(const RectF&) const noexcept = default;
 	};
 }

@@ -1,5 +1,8 @@
 #include "engine/graphics2d/camera/Camera2D.h"
 #include <algorithm>
+#include "engine/core/geometry/Circle.h"
+#include "engine/core/geometry/Quad.h"
+#include "engine/core/input/Input.h"
 #include "engine/core/window/Window.h"
 
 namespace pym
@@ -38,11 +41,91 @@ namespace pym
 		m_targetCenter = m_center;
 	}
 
-	void Camera2D::update(const double smoothing)
+	void Camera2D::update(const double smoothing, const bool keyboardEnabled, const double speed, const double zoomFactor, const double dragSpeed)
 	{
+		if (keyboardEnabled)
+		{
+			if (m_keyUp.pressed())
+			{
+				m_targetCenter.y -= speed / m_targetScale;
+			}
+			if (m_keyLeft.pressed())
+			{
+				m_targetCenter.x -= speed / m_targetScale;
+			}
+			if (m_keyDown.pressed())
+			{
+				m_targetCenter.y += speed / m_targetScale;
+			}
+			if (m_keyRight.pressed())
+			{
+				m_targetCenter.x += speed / m_targetScale;
+			}
+			if (m_keyZoomIn.pressed())
+			{
+				m_targetScale *= zoomFactor;
+			}
+			if (m_keyZoomOut.pressed())
+			{
+				m_targetScale /= zoomFactor;
+			}
+		}
+		updateMouseControl(dragSpeed, speed, zoomFactor);
 		m_center.x += (m_targetCenter.x - m_center.x) * smoothing;
 		m_center.y += (m_targetCenter.y - m_center.y) * smoothing;
 		m_scale += (m_targetScale - m_scale) * smoothing;
+	}
+
+	void Camera2D::updateMouseControl(const double dragSpeed, const double speed, const double zoomFactor)
+	{
+		// The drag is measured in client pixels, whatever transform the caller is inside.
+		brx::Mouse::PushTransform(brx::Mouse::GetTransform().inverse());
+		if (brx::MouseR.clicked())
+		{
+			m_grab = brx::Mouse::Pos();
+		}
+		else if (m_grab)
+		{
+			// Like a joystick: the farther from the grab point, the faster.
+			const brx::Point p = brx::Mouse::Pos();
+			const double k = speed * dragSpeed / m_targetScale;
+			m_targetCenter.x += (p.x - m_grab->x) * k;
+			m_targetCenter.y += (p.y - m_grab->y) * k;
+			if (brx::MouseR.released())
+			{
+				m_grab.reset();
+			}
+		}
+		brx::Mouse::PopTransform();
+
+		const brx::int32 wheel = brx::Mouse::Wheel();
+		if (wheel < 0)
+		{
+			m_targetScale *= zoomFactor;
+		}
+		else if (wheel > 0)
+		{
+			m_targetScale /= zoomFactor;
+		}
+	}
+
+	void Camera2D::draw() const
+	{
+		if (!m_grab)
+		{
+			return;
+		}
+		const brx::Color orange(255, 165, 0, 255);
+		const brx::Vec2 g = m_grab->toVec2();
+		const brx::Vec2 p = brx::Mouse::Pos().toVec2();
+		const double d = (p - g).length();
+		brx::Circle(g, 12).drawFrame(2, 2, orange);
+		if (d >= 24)
+		{
+			const brx::Vec2 u = (p - g) / d;
+			brx::Quad(g + brx::Vec2(14.4 * u.x - 10 * u.y, 14.4 * u.y + 10 * u.x), g + u * 21.6,
+				g + brx::Vec2(14.4 * u.x + 10 * u.y, 14.4 * u.y - 10 * u.x), p).draw(orange);
+		}
 	}
 
 	namespace Letterbox

@@ -3,6 +3,8 @@
 #include "engine/core/geometry/Point.h"
 #include "engine/core/geometry/RectF.h"
 #include "engine/core/geometry/Vec2.h"
+#include "engine/core/input/Key.h"
+#include "engine/core/types/Optional.h"
 #include "engine/core/types/Array.h"
 #include "engine/graphics2d/shape/Graphics2D.h"
 
@@ -53,14 +55,37 @@ namespace pym
 
 		[[nodiscard]] double getTargetScale() const noexcept { return m_targetScale; }
 
-		// One frame of smoothing toward the target. Key, drag and wheel steering join
-		// once the input component exists.
-		void update(double smoothing = 0.2);
+		// One frame of camera control: keys (when enabled), then right-button drag and
+		// wheel steer the target; the view then moves smoothing of the way toward it.
+		void update(double smoothing = 0.2, bool keyboardEnabled = true, double speed = 10.0, double zoomFactor = 1.1, double dragSpeed = 0.01);
+
+		// The drag and wheel part of update.
+		void updateMouseControl(double dragSpeed, double speed, double zoomFactor);
+
+		// The drag indicator, in screen coordinates; nothing while no drag is held.
+		void draw() const;
+
+		[[nodiscard]] const brx::Optional<brx::Point>& getGrab() const noexcept { return m_grab; }
 
 	private:
 		brx::Vec2 m_targetCenter;
 
 		double m_targetScale = 1.0;
+
+		brx::Key m_keyUp{ 'W' };
+
+		brx::Key m_keyLeft{ 'A' };
+
+		brx::Key m_keyDown{ 'S' };
+
+		brx::Key m_keyRight{ 'D' };
+
+		brx::Key m_keyZoomIn{ 0x26 };
+
+		brx::Key m_keyZoomOut{ 0x28 };
+
+		// Where the right-button drag began, in client coordinates.
+		brx::Optional<brx::Point> m_grab;
 	};
 
 	namespace Letterbox

@@ -1,4 +1,6 @@
 #include "engine/graphics2d/shape/Graphics2D.h"
+#include "engine/core/engine/BrixEngine.h"
+#include "engine/core/input/Input.h"
 #include "engine/graphics2d/renderer2d/CD3D11Renderer2D.h"
 
 namespace brx
@@ -34,11 +36,19 @@ namespace brx
 		: m_cursorToo(cursorToo)
 	{
 		Graphics2D::PushTransform(transform);
+		if (m_cursorToo && BrixEngine::Exists())
+		{
+			Mouse::PushTransform(transform);
+		}
 	}
 
 	Transformer2D::~Transformer2D()
 	{
 		Graphics2D::PopTransform();
+		if (m_cursorToo && BrixEngine::Exists())
+		{
+			Mouse::PopTransform();
+		}
 	}
 
 	RenderState2D RenderState2D::Preset(const uint32 index)

@@ -21,7 +21,8 @@ namespace brx
 	class Transformer2D
 	{
 	public:
-		// cursorToo also transforms the cursor, once the input component has a cursor transform stack.
+		// cursorToo also pushes the transform onto the cursor's stack, so that the
+		// mouse is read in the same space as the drawing.
 		explicit Transformer2D(const Mat3x2& transform, bool cursorToo = false);
 
 		~Transformer2D();
