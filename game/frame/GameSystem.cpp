@@ -2,6 +2,7 @@
 #include <algorithm>
 #include "engine/data/ini/INIReader.h"
 #include "engine/data/ini/INIWriter.h"
+#include "game/frame/Console.h"
 #include "game/frame/GameEnums.h"
 #include "game/frame/SafeSave.h"
 #include "game/frame/Singleton.h"
@@ -23,6 +24,23 @@ namespace
 		return value;
 	}
 
+	[[nodiscard]] bool IsAlphanumeric(const brx::String& text, const size_t length)
+	{
+		if (text.size() != length)
+		{
+			return false;
+		}
+		for (const wchar_t c : text)
+		{
+			const bool letterOrDigit = (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
+			if (!letterOrDigit)
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
 	constexpr brx::int32 DefaultWidth = 960;
 	constexpr brx::int32 DefaultHeight = 540;
 }
@@ -36,6 +54,7 @@ void GameSystem::init(const brx::int32 skinCount)
 {
 	setDefaults();
 	loadConfig(skinCount);
+	loadTwitterCredentials();
 }
 
 void GameSystem::setDefaults()
@@ -84,6 +103,27 @@ void GameSystem::loadConfig(const brx::int32 skinCount)
 	// Nothing may hold the old file while the new one replaces it.
 	reader.close();
 	saveConfig();
+}
+
+void GameSystem::loadTwitterCredentials(const brx::String& path)
+{
+	twitterConsumerKey.clear();
+	twitterConsumerSecret.clear();
+	const brx::INIReader reader(path);
+	if (!reader.isOpened())
+	{
+		ConsoleOut(L"TwitterCredentials:none\n");
+		return;
+	}
+	const brx::String key = reader.getOr<brx::String>(L"Twitter.ConsumerKey", L"");
+	const brx::String secret = reader.getOr<brx::String>(L"Twitter.ConsumerSecret", L"");
+	if (!IsAlphanumeric(key, 25) || !IsAlphanumeric(secret, 50))
+	{
+		PrintError(L"TwitterCredentialsInvalid:" + path);
+		return;
+	}
+	twitterConsumerKey = key;
+	twitterConsumerSecret = secret;
 }
 
 bool GameSystem::saveConfig() const

@@ -59,6 +59,10 @@ public:
 	// The settings file in the working directory.
 	static constexpr const wchar_t* ConfigPath = L"config.ini";
 
+	// The Twitter application's credentials, supplied with the build beside the program and
+	// kept out of its text and out of "config.ini".
+	static constexpr const wchar_t* TwitterCredentialsPath = L"twitter.ini";
+
 	// Every member to its default, without the settings file.
 	void setDefaults();
 
@@ -69,6 +73,10 @@ public:
 	// Reads "config.ini" (a missing file keeps the defaults), clamps what is out of range and
 	// writes the file back, so a start always leaves a whole and valid file.
 	void loadConfig(brx::int32 skinCount);
+
+	// Reads "Twitter.ConsumerKey" (25 letters and digits) and "Twitter.ConsumerSecret" (50).
+	// A missing file or a value of another shape leaves both empty: posting is then unavailable.
+	void loadTwitterCredentials(const brx::String& path = TwitterCredentialsPath);
 
 	// Replaces "config.ini" with the current settings; false, reported, when the file could not
 	// be written, and the old file is then kept.

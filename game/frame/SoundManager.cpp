@@ -144,12 +144,17 @@ void SoundManager::setMasterVolume(const double volume)
 {
 	masterVolume = Clamp01(volume);
 	seVolume = Clamp01(seVolume);
+	setEffectFactors();
+	setBgmVolume(bgmVolume);
+}
+
+void SoundManager::setEffectFactors()
+{
 	const double factor = seVolume * masterVolume;
 	for (SoundTable* table : { &playerSE, &checkPointSE, &cutInSE, &menuSE })
 	{
 		table->volumeFactor = factor;
 	}
-	setBgmVolume(bgmVolume);
 }
 
 void SoundManager::setBgmVolume(const double volume)

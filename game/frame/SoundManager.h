@@ -72,6 +72,9 @@ public:
 	// Also sets the effects' factor and the music's volumes.
 	void setMasterVolume(double volume);
 
+	// The four effect tables' factor := effect volume times master; effects already sounding keep theirs.
+	void setEffectFactors();
+
 	// Music that plays changes loudness at once.
 	void setBgmVolume(double volume);
 

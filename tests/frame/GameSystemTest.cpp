@@ -162,4 +162,45 @@ namespace
 		EXPECT_EQ(test::ReadFileBytes(config()), old);
 		EXPECT_NE(console.text().find(L"<<<ERROR!>>>FileSaveError!config.ini"), String::npos);
 	}
+
+	struct CredentialsCase
+	{
+		const char* name;
+		// Null: no file.
+		const char* text;
+		bool accepted;
+	};
+
+	// The credentials come from a file supplied with the build, never from the program's text.
+	TEST_F(GameSettings, TwitterCredentialsAreTakenOnlyWhenBothHaveTheirShape)
+	{
+		const std::string key = "abcdefghijklmnopqrstuvw12";
+		const std::string secret = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuv12";
+		const std::string good = "[Twitter]\nConsumerKey=" + key + "\nConsumerSecret=" + secret + "\n";
+		const std::string shortKey = "[Twitter]\nConsumerKey=abc\nConsumerSecret=" + secret + "\n";
+		const std::string spaced = "[Twitter]\nConsumerKey=" + key.substr(0, 24) + "-\nConsumerSecret=" + secret + "\n";
+		const std::string noSecret = "[Twitter]\nConsumerKey=" + key + "\n";
+		const CredentialsCase cases[] = {
+			{ "both well formed", good.c_str(), true },
+			{ "no file", nullptr, false },
+			{ "key too short", shortKey.c_str(), false },
+			{ "a sign in the key", spaced.c_str(), false },
+			{ "no secret", noSecret.c_str(), false },
+		};
+		for (const CredentialsCase& c : cases)
+		{
+			SCOPED_TRACE(c.name);
+			::DeleteFileW((folder / L"twitter.ini").c_str());
+			if (c.text)
+			{
+				ASSERT_TRUE(test::WriteFileBytes(folder / L"twitter.ini", c.text));
+			}
+			GameSystem system;
+			system.init(1);
+			EXPECT_EQ(system.twitterConsumerKey, c.accepted ? String(key.begin(), key.end()) : String());
+			EXPECT_EQ(system.twitterConsumerSecret, c.accepted ? String(secret.begin(), secret.end()) : String());
+			// Never part of the settings file.
+			EXPECT_EQ(test::ReadFileBytes(config()).find("Twitter"), std::string::npos);
+		}
+	}
 }

@@ -10,6 +10,7 @@
 #include "game/frame/SoundManager.h"
 #include "tests/core/engine/EngineFixture.h"
 #include "tests/support/ConsoleCapture.h"
+#include "tests/frame/RuntimeMP3.h"
 #include "tests/support/SoundFake.h"
 
 namespace
@@ -68,6 +69,7 @@ namespace
 			auto component = std::make_unique<RecordingSound>();
 			sound = component.get();
 			test::EngineSlots::SetSound(std::move(component));
+			ASSERT_TRUE(test::UseRuntimeMP3());
 			GameSystem::Instance().setDefaults();
 		}
 

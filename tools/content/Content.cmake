@@ -1,15 +1,31 @@
 # brx_generate_content(<target> <output folder>)
 # Runs the content generator under Wine into <output folder>/Texture and
-# <output folder>/Sound, again whenever the generator changes, and copies the
-# cut-in digit font from the system's fonts-dseg package into <output folder>/Font.
+# <output folder>/Sound, again whenever the generator changes, encodes its two
+# music loops (written as WAV under <output folder>/Music) to MP3 with Debian's
+# lame, and copies the cut-in digit font from the system's fonts-dseg package
+# into <output folder>/Font.
 # Sets <target>_STAMP in the caller's scope to a file that changes with the output.
 function(brx_generate_content target output)
 	set(stamp ${output}/content.stamp)
 	brx_wine_command(wine)
+	find_program(BRX_LAME lame)
+	if(NOT BRX_LAME)
+		message(FATAL_ERROR "lame is missing: install the Debian package lame (tools/setup)")
+	endif()
+	# An ID3 tag in front, so the decoder knows the file by its first bytes; the encoder's
+	# info frame lets it drop the encoder's delay and padding, so the loop stays seamless.
+	set(encode_music)
+	foreach(tune Zakka_Steps Zakka_RainyDance)
+		list(APPEND encode_music
+			COMMAND ${BRX_LAME} --quiet -b 192 --add-id3v2 --tt ${tune} --ta Kestrova
+				${output}/Music/${tune}.wav ${output}/Sound/BGM/${tune}.mp3)
+	endforeach()
 	add_custom_command(OUTPUT ${stamp}
-		COMMAND ${CMAKE_COMMAND} -E rm -rf ${output}/Texture ${output}/Sound
+		COMMAND ${CMAKE_COMMAND} -E rm -rf ${output}/Texture ${output}/Sound ${output}/Music
 		COMMAND ${CMAKE_COMMAND} -E make_directory ${output}
 		COMMAND ${wine} $<TARGET_FILE:brx_content> "Z:${output}"
+		COMMAND ${CMAKE_COMMAND} -E make_directory ${output}/Sound/BGM
+		${encode_music}
 		COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
 		DEPENDS brx_content
 		COMMENT "Generating textures and sounds into ${output}"

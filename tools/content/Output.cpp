@@ -92,9 +92,6 @@ namespace brx::content
 
 	bool WriteSound(const String& path, const Wave& wave)
 	{
-		// Every name is WAV inside for now: the engine decodes by signature, so the
-		// ".mp3" music plays too. A compressed encoder, chosen by the path's
-		// extension, replaces EncodeWAVE on this line.
 		const std::vector<uint8> bytes = EncodeWAVE(wave);
 		return WriteBytes(path, bytes.data(), bytes.size());
 	}

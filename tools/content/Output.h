@@ -15,7 +15,6 @@ namespace brx::content
 	// UTF-8 with a BOM and CRLF line ends, as the game's own text files are.
 	bool WriteText(const String& path, const std::string& text);
 
-	// The one place sounds are encoded. WAV today for every name; a name that asks
-	// for a compressed format takes its encoder here once the engine has one.
+	// 16-bit stereo PCM WAV; the build encodes the music to MP3 from these files.
 	bool WriteSound(const String& path, const Wave& wave);
 }

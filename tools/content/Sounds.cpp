@@ -524,8 +524,9 @@ namespace brx::content
 		effect(L"Sound/CutIn/CutInStart/Blip_Select.wav", [] { return Beep(Note(12), 0.12, 0.3); });
 		effect(L"Sound/CutIn/CutInStart/Blip_Select2.wav", [] { return Beep(Note(24), 0.3, 0.48); });
 		effect(L"Sound/CutIn/CutInGoal/basyu.wav", GoalBurst);
-		// The music keeps the names the game asks for; see WriteSound about the format.
-		jobs.push_back([path = root + L"Sound/BGM/Zakka_Steps.mp3"] { return WriteSound(path, TitleMusic()); });
-		jobs.push_back([path = root + L"Sound/BGM/Zakka_RainyDance.mp3"] { return WriteSound(path, RaceMusic()); });
+		// The music is written as WAV outside the packed folders; the build encodes it
+		// to the MP3 names the game asks for (Content.cmake).
+		jobs.push_back([path = root + L"Music/Zakka_Steps.wav"] { return WriteSound(path, TitleMusic()); });
+		jobs.push_back([path = root + L"Music/Zakka_RainyDance.wav"] { return WriteSound(path, RaceMusic()); });
 	}
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <functional>
 #include <string>
 #include <vector>
 #include <windows.h>
 #include "engine/core/geometry/Point.h"
 #include "engine/data/filesystem/FileSystem.h"
+#include "tests/support/GameProcess.h"
 #include "tests/support/TempFolder.h"
 
 // Runs the real program the way a player starts it, in test mode, and reads its log.
@@ -11,99 +13,30 @@ namespace brx
 {
 	namespace
 	{
+		using test::ExpectInOrder;
+		using test::WaitForGameWindow;
+
 		[[nodiscard]] String RunFolder()
 		{
-			// <build>/tests/brx_core_tests.exe beside <build>/run/Kestrova.exe.
-			return FileSystem::ParentPath(FileSystem::ParentPath(FileSystem::ModulePath())) + L"run/";
+			return test::GameRunFolder();
 		}
 
-		[[nodiscard]] std::wstring Native(String path)
+		[[nodiscard]] std::wstring Native(const String& path)
 		{
-			for (wchar_t& c : path)
-			{
-				if (c == L'/')
-				{
-					c = L'\\';
-				}
-			}
-			return path;
+			return test::NativePath(path);
 		}
 
-		struct ProgramRun
-		{
-			bool started = false;
+		using ProgramRun = test::GameRun;
 
-			DWORD exitCode = 0;
-		};
-
-		// Each variable is set for the child only.
-		// whileRunning is called once the process has started, before the wait.
-		template <class WhileRunning = void (*)(const PROCESS_INFORMATION&)>
 		ProgramRun RunProgram(const String& workingFolder, const std::vector<std::pair<const wchar_t*, const wchar_t*>>& variables,
-			const std::wstring& arguments = L"", WhileRunning whileRunning = [](const PROCESS_INFORMATION&) {})
+			const std::wstring& arguments = L"", std::function<void(const PROCESS_INFORMATION&)> whileRunning = {})
 		{
-			for (const auto& [name, value] : variables)
-			{
-				::SetEnvironmentVariableW(name, value);
-			}
-			std::wstring commandLine = L"\"" + Native(RunFolder() + L"Kestrova.exe") + L"\"" + arguments;
-			STARTUPINFOW startup = {};
-			startup.cb = sizeof(startup);
-			PROCESS_INFORMATION process = {};
-			ProgramRun run;
-			run.started = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-				Native(workingFolder).c_str(), &startup, &process) != FALSE;
-			for (const auto& [name, value] : variables)
-			{
-				::SetEnvironmentVariableW(name, nullptr);
-			}
-			if (!run.started)
-			{
-				return run;
-			}
-			whileRunning(process);
-			if (::WaitForSingleObject(process.hProcess, 90000) != WAIT_OBJECT_0)
-			{
-				::TerminateProcess(process.hProcess, 99);
-				::WaitForSingleObject(process.hProcess, 5000);
-			}
-			::GetExitCodeProcess(process.hProcess, &run.exitCode);
-			::CloseHandle(process.hThread);
-			::CloseHandle(process.hProcess);
-			return run;
-		}
-
-		// The window gets the game's title once Main has started. Other runs of the game
-		// (the soak, other tests) may share the display: only this process's window counts.
-		HWND WaitForGameWindow(const PROCESS_INFORMATION& process)
-		{
-			for (int32 i = 0; i < 600; ++i)
-			{
-				::Sleep(100);
-				for (HWND found = ::FindWindowExW(nullptr, nullptr, nullptr, L"Kestrova ver0.3"); found;
-					found = ::FindWindowExW(nullptr, found, nullptr, L"Kestrova ver0.3"))
-				{
-					DWORD owner = 0;
-					::GetWindowThreadProcessId(found, &owner);
-					if (owner == process.dwProcessId)
-					{
-						return found;
-					}
-				}
-			}
-			return nullptr;
-		}
-
-		// The positions of the lines in the log, in order; a missing line fails the test.
-		void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines)
-		{
-			size_t from = 0;
-			for (const std::string& line : lines)
-			{
-				const size_t at = log.find(line, from);
-				ASSERT_NE(at, std::string::npos) << "missing or out of order: " << line;
-				from = at + line.size();
-			}
+			test::GameLaunch launch;
+			launch.workingFolder = workingFolder;
+			launch.variables = variables;
+			launch.arguments = arguments;
+			launch.whileRunning = std::move(whileRunning);
+			return test::RunGame(launch);
 		}
 	}
 

@@ -7,6 +7,7 @@
 #include "engine/core/logger/IBrixLogger.h"
 #include "engine/core/profiler/IBrixProfiler.h"
 #include "engine/core/stubs/IBrixMesh.h"
+#include "engine/media/mp3/IBrixMP3.h"
 #include "engine/media/sound/IBrixSound.h"
 #include "engine/core/system/IBrixSystem.h"
 #include "engine/core/window/IBrixWindow.h"
@@ -123,6 +124,8 @@ namespace brx::test
 		static void SetSound(std::unique_ptr<IBrixSound> fake) { Replace(BrixEngine::s_engine->m_sound, std::move(fake)); }
 
 		static void SetMesh(std::unique_ptr<IBrixMesh> fake) { Replace(BrixEngine::s_engine->m_mesh, std::move(fake)); }
+
+		static void SetMP3(std::unique_ptr<IBrixMP3> component) { Replace(BrixEngine::s_engine->m_mP3, std::move(component)); }
 
 	private:
 		template <class Interface>

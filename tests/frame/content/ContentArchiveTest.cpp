@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <string>
 #include <vector>
 #include "engine/data/archive/FileArchive.h"
 #include "engine/data/csv/CSVReader.h"
@@ -10,6 +11,7 @@
 #include "engine/data/ini/INIReader.h"
 #include "engine/media/sound/AudioFormat.h"
 #include "engine/media/sound/Wave.h"
+#include "tests/frame/RuntimeMP3.h"
 
 // The archives the build packs from the generated content, as the game reads them.
 namespace
@@ -247,6 +249,9 @@ namespace
 			{ L"Sound/BGM/Zakka_Steps.mp3", 0, true },
 			{ L"Sound/BGM/Zakka_RainyDance.mp3", 0, true },
 		};
+		// The music decodes through the engine's MP3 component.
+		const test::TestEngine engine(false);
+		ASSERT_TRUE(test::UseRuntimeMP3());
 		const FileArchive archive(L"/1010");
 		ASSERT_TRUE(archive.isOpened());
 		// -1 dBFS.
@@ -256,6 +261,15 @@ namespace
 			SCOPED_TRACE(String(c.entry).narrow());
 			ArchivedFileReader reader = archive.load(c.entry);
 			ASSERT_TRUE(reader.isOpened());
+			if (c.music)
+			{
+				// Real MP3 as the names say, not WAV under another name.
+				char head[3] = {};
+				ASSERT_EQ(reader.lookahead(head, 3), 3);
+				EXPECT_EQ(std::string(head, 3), "ID3");
+				// Known by its first bytes, whatever the name.
+				EXPECT_EQ(detail::DetectAudioFormat(reader, L"music"), AudioFormat::MP3);
+			}
 			const Wave wave = detail::DecodeAudio(reader, AudioFormat::Unspecified);
 			ASSERT_FALSE(wave.isEmpty());
 			const double seconds = static_cast<double>(wave.size()) / wave.samplingRate();

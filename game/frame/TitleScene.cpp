@@ -1,0 +1,104 @@
+#include "game/frame/TitleScene.h"
+#include "engine/core/cursor/Cursor.h"
+#include "engine/core/window/Window.h"
+#include "engine/graphics2d/camera/Camera2D.h"
+#include "engine/core/system/System.h"
+#include "engine/text_gui/console/Print.h"
+#include "game/frame/GameSystem.h"
+#include "game/frame/SceneLoop.h"
+#include "game/frame/SoundManager.h"
+#include "game/frame/TextureManager.h"
+
+namespace
+{
+	constexpr brx::int32 OwnScene = 0;
+
+	// The copyright notice under the menu.
+	constexpr const wchar_t* NoticeLine = L"\u00A9 2026 Kestrova team";
+
+	constexpr const wchar_t* FontName = L"UmePlus P Gothic";
+
+	[[nodiscard]] bool AnyPlaying(const SoundTable& table)
+	{
+		for (const auto& [id, entry] : table.entries)
+		{
+			if (entry.sound.isPlaying())
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	void UseTextureCursor()
+	{
+		const brx::Texture texture(TextureManager::Instance().uiAtlas.getImage(L"cursor"));
+		brx::CursorStyle style;
+		style.style = 2;
+		style.hotSpot = brx::Point(0, 0);
+		style.region = texture.resize(brx::Vec2(texture.width(), texture.height()));
+		brx::Cursor::SetStyle(style);
+	}
+}
+
+void TitleScene::run()
+{
+	GameSystem& system = GameSystem::Instance();
+	if (system.sceneId != OwnScene)
+	{
+		return;
+	}
+	setup();
+	brx::Window::SetStyle(brx::WindowType::Sizeable);
+	brx::Window::SetBaseSize(brx::Size(system.windowWidth, system.windowHeight));
+
+	SoundTable& music = SoundManager::Instance().titleBGM;
+	if (!AnyPlaying(music))
+	{
+		music.playExclusive(L"title");
+	}
+
+	while (SceneUpdate())
+	{
+		brx::ClearPrint();
+		const brx::Transformer2D letterbox = pym::Letterbox::CreateTransformer(brx::Window::BaseSize());
+		if (system.sceneId != OwnScene)
+		{
+			return;
+		}
+		update();
+		draw();
+	}
+}
+
+void TitleScene::setup()
+{
+	SoundManager::Instance().loadSE();
+	TextureManager::Instance().loadAll();
+	init();
+	UseTextureCursor();
+}
+
+void TitleScene::init()
+{
+	mediumFont = brx::Font(18, FontName, brx::FontStyle::Regular);
+	smallFont = brx::Font(12, FontName, brx::FontStyle::Regular);
+}
+
+void TitleScene::update()
+{
+}
+
+void TitleScene::draw()
+{
+	const GameSystem& system = GameSystem::Instance();
+	const brx::Size base = brx::Window::BaseSize();
+	const brx::int32 w = base.x;
+	const brx::int32 h = base.y;
+	const brx::Color white(255, 255, 255, 255);
+
+	smallFont.drawAt(NoticeLine, brx::Vec2(w / 2, h / 2 + h / 2 - mediumFont.height()), white);
+	const brx::String version = L"ver " + system.getVersion();
+	const brx::int32 versionWidth = smallFont.region(version).w;
+	smallFont.draw(version, brx::Vec2(w - 10 - versionWidth, 5), white);
+}

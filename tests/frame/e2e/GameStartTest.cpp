@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <windows.h>
+#include "engine/data/filesystem/FileSystem.h"
+#include "tests/support/GameProcess.h"
+#include "tests/support/TempFolder.h"
+
+// The real program started as a player starts it: it loads everything, shows its title
+// screen and takes the close button.
+namespace
+{
+	using namespace brx;
+
+	TEST(GameStart, ReachesTheFirstFrameOfTheTitleWithEveryAssetAndLogsIt)
+	{
+		ASSERT_TRUE(FileSystem::Exists(test::GameRunFolder() + L"Kestrova.exe")) << "build the run folder first";
+		test::TempFolder folder;
+		const test::FirstFrameEvent firstFrame;
+		bool framed = false;
+		bool visible = false;
+		RECT client = {};
+		test::GameLaunch launch;
+		launch.workingFolder = folder.path();
+		launch.variables = { { L"BRX_TEST_MODE", L"1" }, { L"BRX_FIRST_FRAME_EVENT", firstFrame.name() } };
+		launch.captureOutput = true;
+		launch.whileRunning = [&](const PROCESS_INFORMATION& process) {
+			framed = firstFrame.wait(60000);
+			const HWND window = test::WaitForGameWindow(process);
+			if (window)
+			{
+				visible = ::IsWindowVisible(window) != FALSE;
+				::GetClientRect(window, &client);
+				::PostMessageW(window, WM_CLOSE, 0, 0);
+			}
+		};
+		const test::GameRun run = test::RunGame(launch);
+		ASSERT_TRUE(run.started);
+		EXPECT_TRUE(framed) << "no frame was presented";
+		EXPECT_TRUE(visible);
+		EXPECT_EQ(client.right, 960);
+		EXPECT_EQ(client.bottom, 540);
+		EXPECT_EQ(run.exitCode, 0u);
+
+		// The game's own trace: every asset was found and the music was loaded first.
+		EXPECT_EQ(run.output.find("<<<ERROR!>>>"), std::string::npos) << run.output;
+		EXPECT_EQ(run.output.find("LoadError"), std::string::npos);
+		test::ExpectInOrder(run.output, {
+			"SoundId:title: Volume:0.10000: Pass:Sound/BGM/Zakka_Steps.mp3",
+			"SoundId:ingame: Volume:0.10000: Pass:Sound/BGM/Zakka_RainyDance.mp3",
+			"ImageLoad:",
+		});
+
+		const std::string log = test::ReadFileBytes(folder / L"Kestrova_log.html");
+		test::ExpectInOrder(log, {
+			"エンジンの初期化が完了しました。",
+			"メインスレッドを開始しました。",
+			"System::Update() : ExitEvent CloseButton",
+			"メインスレッドを終了しました。",
+			"エンジンを終了しました。",
+		});
+		EXPECT_EQ(log.find("[error]"), std::string::npos);
+		// The start writes the settings back.
+		EXPECT_NE(test::ReadFileBytes(folder / L"config.ini").find("[WindowSize]"), std::string::npos);
+	}
+}

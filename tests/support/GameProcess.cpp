@@ -1,0 +1,133 @@
+#include "tests/support/GameProcess.h"
+#include <gtest/gtest.h>
+#include "engine/data/filesystem/FileSystem.h"
+#include "tests/support/TempFolder.h"
+
+namespace brx::test
+{
+	String GameRunFolder()
+	{
+		return FileSystem::ParentPath(FileSystem::ParentPath(FileSystem::ModulePath())) + L"run/";
+	}
+
+	std::wstring NativePath(String path)
+	{
+		for (wchar_t& c : path)
+		{
+			if (c == L'/')
+			{
+				c = L'\\';
+			}
+		}
+		return path;
+	}
+
+	GameRun RunGame(const GameLaunch& launch)
+	{
+		GameRun run;
+		const String outputPath = launch.workingFolder + L"stdout.txt";
+		HANDLE output = INVALID_HANDLE_VALUE;
+		STARTUPINFOW startup = {};
+		startup.cb = sizeof(startup);
+		if (launch.captureOutput)
+		{
+			SECURITY_ATTRIBUTES inherit = { sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE };
+			output = ::CreateFileW(NativePath(outputPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+			if (output == INVALID_HANDLE_VALUE)
+			{
+				return run;
+			}
+			startup.dwFlags = STARTF_USESTDHANDLES;
+			startup.hStdOutput = output;
+			startup.hStdError = output;
+			startup.hStdInput = nullptr;
+		}
+
+		for (const auto& [name, value] : launch.variables)
+		{
+			::SetEnvironmentVariableW(name, value);
+		}
+		std::wstring commandLine = L"\"" + NativePath(GameRunFolder() + L"Kestrova.exe") + L"\"" + launch.arguments;
+		PROCESS_INFORMATION process = {};
+		run.started = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, launch.captureOutput ? TRUE : FALSE, 0, nullptr,
+			NativePath(launch.workingFolder).c_str(), &startup, &process) != FALSE;
+		for (const auto& [name, value] : launch.variables)
+		{
+			::SetEnvironmentVariableW(name, nullptr);
+		}
+		if (output != INVALID_HANDLE_VALUE)
+		{
+			::CloseHandle(output);
+		}
+		if (!run.started)
+		{
+			return run;
+		}
+		if (launch.whileRunning)
+		{
+			launch.whileRunning(process);
+		}
+		if (::WaitForSingleObject(process.hProcess, 90000) != WAIT_OBJECT_0)
+		{
+			::TerminateProcess(process.hProcess, 99);
+			::WaitForSingleObject(process.hProcess, 5000);
+		}
+		::GetExitCodeProcess(process.hProcess, &run.exitCode);
+		::CloseHandle(process.hThread);
+		::CloseHandle(process.hProcess);
+		if (launch.captureOutput)
+		{
+			run.output = ReadFileBytes(outputPath);
+		}
+		return run;
+	}
+
+	HWND WaitForGameWindow(const PROCESS_INFORMATION& process)
+	{
+		for (int32 i = 0; i < 600; ++i)
+		{
+			::Sleep(100);
+			for (HWND found = ::FindWindowExW(nullptr, nullptr, nullptr, L"Kestrova ver0.3"); found;
+				found = ::FindWindowExW(nullptr, found, nullptr, L"Kestrova ver0.3"))
+			{
+				DWORD owner = 0;
+				::GetWindowThreadProcessId(found, &owner);
+				if (owner == process.dwProcessId)
+				{
+					return found;
+				}
+			}
+		}
+		return nullptr;
+	}
+
+	FirstFrameEvent::FirstFrameEvent()
+		: m_name(L"KestrovaFirstFrame" + std::to_wstring(::GetCurrentProcessId()) + L"_" + std::to_wstring(::GetTickCount()))
+		, m_event(::CreateEventW(nullptr, TRUE, FALSE, m_name.c_str()))
+	{
+	}
+
+	FirstFrameEvent::~FirstFrameEvent()
+	{
+		if (m_event)
+		{
+			::CloseHandle(m_event);
+		}
+	}
+
+	bool FirstFrameEvent::wait(const DWORD milliseconds) const
+	{
+		return m_event && ::WaitForSingleObject(m_event, milliseconds) == WAIT_OBJECT_0;
+	}
+
+	void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines)
+	{
+		size_t from = 0;
+		for (const std::string& line : lines)
+		{
+			const size_t at = log.find(line, from);
+			ASSERT_NE(at, std::string::npos) << "missing or out of order: " << line;
+			from = at + line.size();
+		}
+	}
+}

@@ -1,0 +1,76 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+#include <windows.h>
+#include "engine/core/text/String.h"
+
+// Starts the real Kestrova.exe the way a player does, for the end-to-end tests: in a
+// working folder of the test's, with test-mode variables for the child only.
+namespace brx::test
+{
+	// <build>/run/, beside the test executables' <build>/tests/.
+	[[nodiscard]] String GameRunFolder();
+
+	[[nodiscard]] std::wstring NativePath(String path);
+
+	struct GameRun
+	{
+		bool started = false;
+
+		DWORD exitCode = 0;
+
+		// What the game wrote to its standard output, when asked for.
+		std::string output;
+	};
+
+	struct GameLaunch
+	{
+		String workingFolder;
+
+		std::vector<std::pair<const wchar_t*, const wchar_t*>> variables;
+
+		std::wstring arguments;
+
+		// Called once the process has started, before the wait for its end.
+		std::function<void(const PROCESS_INFORMATION&)> whileRunning;
+
+		// The game's standard output goes to this file and comes back in GameRun::output.
+		bool captureOutput = false;
+	};
+
+	// Waits at most 90 s for the end, then kills the process (exit code 99).
+	GameRun RunGame(const GameLaunch& launch);
+
+	// The game's window once it carries the game's title; only this process's window
+	// counts, since other runs may share the display. Null after 60 s.
+	HWND WaitForGameWindow(const PROCESS_INFORMATION& process);
+
+	// A named event the engine sets after it has presented its first frame; give its
+	// name to the child as BRX_FIRST_FRAME_EVENT.
+	class FirstFrameEvent
+	{
+	public:
+		FirstFrameEvent();
+
+		~FirstFrameEvent();
+
+		FirstFrameEvent(const FirstFrameEvent&) = delete;
+
+		FirstFrameEvent& operator=(const FirstFrameEvent&) = delete;
+
+		[[nodiscard]] const wchar_t* name() const { return m_name.c_str(); }
+
+		// True when the frame came within the time.
+		bool wait(DWORD milliseconds) const;
+
+	private:
+		std::wstring m_name;
+
+		HANDLE m_event = nullptr;
+	};
+
+	// Each line must be found after the previous one; a missing line fails the test.
+	void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines);
+}
