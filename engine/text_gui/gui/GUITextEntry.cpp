@@ -81,11 +81,6 @@ namespace brx
 		}
 	}
 
-	Size GUITextEntry::size() const
-	{
-		return outerSize(contentSize());
-	}
-
 	void GUITextEntry::applyMaxChars()
 	{
 		if (maxChars)

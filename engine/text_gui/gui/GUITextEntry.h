@@ -7,27 +7,19 @@ namespace brx
 {
 	// What text fields and areas share: a click inside makes them take typed and pasted
 	// text, appended at the end or removed from the end; a click elsewhere ends it.
-	class GUITextEntry : public IWidget
+	class GUITextEntry : public BoxWidget
 	{
 	public:
 		GUITextEntry() = default;
 
 		GUITextEntry(const Optional<uint32>& _maxChars, bool _enabled, const WidgetStyle& _style)
-			: IWidget(_style), maxChars(_maxChars), enabled(_enabled) {}
-
-		[[nodiscard]] Size size() const override;
-
-		[[nodiscard]] bool forceNewLineBefore() const override { return false; }
-
-		[[nodiscard]] bool forceNewLineAfter() const override { return false; }
+			: BoxWidget(_style), maxChars(_maxChars), enabled(_enabled) {}
 
 		void update(const WidgetContext& context) override;
 
 		void draw(const WidgetContext& context) const override;
 
-		[[nodiscard]] virtual Size contentSize() const = 0;
-
-		Optional<uint32> maxChars;
+				Optional<uint32> maxChars;
 
 		String text;
 

@@ -31,11 +31,6 @@ namespace brx
 		return { width, static_cast<int32>(label.y * 1.2) };
 	}
 
-	Size GUIToggleSwitch::size() const
-	{
-		return outerSize(contentSize());
-	}
-
 	RectF GUIToggleSwitch::switchArea(const Rect& cb) const
 	{
 		const double span = 2.5 * fontHeight();

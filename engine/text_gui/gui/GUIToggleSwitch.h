@@ -7,25 +7,19 @@
 namespace brx
 {
 	// A label with a pill-shaped switch at the right end; a click on the switch flips it.
-	class GUIToggleSwitch final : public IWidget
+	class GUIToggleSwitch final : public BoxWidget
 	{
 	public:
 		GUIToggleSwitch() = default;
 
 		GUIToggleSwitch(const String& _offLabel, const String& _onLabel, bool _isOn, bool _enabled, const WidgetStyle& _style)
-			: IWidget(_style), isOn(_isOn), enabled(_enabled), offLabel(_offLabel), onLabel(_onLabel) {}
+			: BoxWidget(_style), isOn(_isOn), enabled(_enabled), offLabel(_offLabel), onLabel(_onLabel) {}
 
 		[[nodiscard]] static std::shared_ptr<GUIToggleSwitch> Create(const String& offLabel, const String& onLabel, const WidgetStyle& style = WidgetStyle());
 
 		[[nodiscard]] static const String& TypeName();
 
 		[[nodiscard]] const String& typeName() const override { return TypeName(); }
-
-		[[nodiscard]] Size size() const override;
-
-		[[nodiscard]] bool forceNewLineBefore() const override { return false; }
-
-		[[nodiscard]] bool forceNewLineAfter() const override { return false; }
 
 		void update(const WidgetContext& context) override;
 
@@ -34,7 +28,7 @@ namespace brx
 		// The larger of the two labels' widths and heights, so both states keep one size.
 		[[nodiscard]] Size labelSize() const;
 
-		[[nodiscard]] Size contentSize() const;
+		[[nodiscard]] Size contentSize() const override;
 
 		// The part of the content box that takes clicks: the track and the knob.
 		[[nodiscard]] RectF switchArea(const Rect& contentBox) const;

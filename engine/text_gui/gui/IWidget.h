@@ -99,4 +99,19 @@ namespace brx
 		// The size of a text's region drawn at (0, 0).
 		[[nodiscard]] Size textSize(const String& text) const;
 	};
+
+	// A widget on no line of its own whose outer size is its content box with the box model around it.
+	class BoxWidget : public IWidget
+	{
+	public:
+		using IWidget::IWidget;
+
+		[[nodiscard]] Size size() const override { return outerSize(contentSize()); }
+
+		[[nodiscard]] bool forceNewLineBefore() const override { return false; }
+
+		[[nodiscard]] bool forceNewLineAfter() const override { return false; }
+
+		[[nodiscard]] virtual Size contentSize() const = 0;
+	};
 }

@@ -64,11 +64,6 @@ namespace brx
 		return { width, static_cast<int32>(text.y * 1.2) };
 	}
 
-	Size GUIButton::size() const
-	{
-		return outerSize(contentSize());
-	}
-
 	void GUIButton::update(const WidgetContext& context)
 	{
 		const bool active = context.enabled && enabled;
@@ -127,11 +122,6 @@ namespace brx
 		return { style.width ? *style.width : measured.x, measured.y };
 	}
 
-	Size GUIText::size() const
-	{
-		return outerSize(contentSize());
-	}
-
 	void GUIText::draw(const WidgetContext& context) const
 	{
 		const WidgetBoxes b = boxes(context.position, contentSize());
@@ -159,11 +149,6 @@ namespace brx
 	Size GUITexture::contentSize() const
 	{
 		return { style.width ? *style.width : texture.width(), texture.height() };
-	}
-
-	Size GUITexture::size() const
-	{
-		return outerSize(contentSize());
 	}
 
 	void GUITexture::draw(const WidgetContext& context) const

@@ -30,13 +30,13 @@ namespace brx
 	};
 
 	// A push button; pushed is true for the one update in which a click on it ends.
-	class GUIButton final : public IWidget
+	class GUIButton final : public BoxWidget
 	{
 	public:
 		GUIButton() = default;
 
 		GUIButton(const String& _label, bool _enabled, const WidgetStyle& _style)
-			: IWidget(_style), enabled(_enabled), label(_label) {}
+			: BoxWidget(_style), enabled(_enabled), label(_label) {}
 
 		[[nodiscard]] static std::shared_ptr<GUIButton> Create(const String& label, const WidgetStyle& style = WidgetStyle());
 
@@ -44,17 +44,11 @@ namespace brx
 
 		[[nodiscard]] const String& typeName() const override { return TypeName(); }
 
-		[[nodiscard]] Size size() const override;
-
-		[[nodiscard]] bool forceNewLineBefore() const override { return false; }
-
-		[[nodiscard]] bool forceNewLineAfter() const override { return false; }
-
 		void update(const WidgetContext& context) override;
 
 		void draw(const WidgetContext& context) const override;
 
-		[[nodiscard]] Size contentSize() const;
+		[[nodiscard]] Size contentSize() const override;
 
 		double transition = 0.0;
 
@@ -69,13 +63,13 @@ namespace brx
 		String label;
 	};
 
-	class GUIText final : public IWidget
+	class GUIText final : public BoxWidget
 	{
 	public:
 		GUIText() = default;
 
 		GUIText(const String& _text, const WidgetStyle& _style)
-			: IWidget(_style), text(_text) {}
+			: BoxWidget(_style), text(_text) {}
 
 		[[nodiscard]] static std::shared_ptr<GUIText> Create(const String& text, const WidgetStyle& style = WidgetStyle());
 
@@ -83,28 +77,22 @@ namespace brx
 
 		[[nodiscard]] const String& typeName() const override { return TypeName(); }
 
-		[[nodiscard]] Size size() const override;
-
-		[[nodiscard]] bool forceNewLineBefore() const override { return false; }
-
-		[[nodiscard]] bool forceNewLineAfter() const override { return false; }
-
 		void update(const WidgetContext&) override {}
 
 		void draw(const WidgetContext& context) const override;
 
-		[[nodiscard]] Size contentSize() const;
+		[[nodiscard]] Size contentSize() const override;
 
 		String text;
 	};
 
-	class GUITexture final : public IWidget
+	class GUITexture final : public BoxWidget
 	{
 	public:
 		GUITexture() = default;
 
 		GUITexture(const Texture& _texture, const WidgetStyle& _style)
-			: IWidget(_style), texture(_texture) {}
+			: BoxWidget(_style), texture(_texture) {}
 
 		[[nodiscard]] static std::shared_ptr<GUITexture> Create(const Texture& texture, const WidgetStyle& style = WidgetStyle());
 
@@ -112,17 +100,11 @@ namespace brx
 
 		[[nodiscard]] const String& typeName() const override { return TypeName(); }
 
-		[[nodiscard]] Size size() const override;
-
-		[[nodiscard]] bool forceNewLineBefore() const override { return false; }
-
-		[[nodiscard]] bool forceNewLineAfter() const override { return false; }
-
 		void update(const WidgetContext&) override {}
 
 		void draw(const WidgetContext& context) const override;
 
-		[[nodiscard]] Size contentSize() const;
+		[[nodiscard]] Size contentSize() const override;
 
 		Texture texture;
 	};

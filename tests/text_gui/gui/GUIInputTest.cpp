@@ -42,6 +42,18 @@ namespace brx
 				step();
 			}
 
+			// Ctrl+V with the text on the clipboard, then both keys up.
+			void paste(const String& clipboardText)
+			{
+				BrixEngine::GetClipboard()->setText(clipboardText);
+				sendKey(VK_CONTROL, true);
+				sendKey('V', true);
+				step();
+				sendKey('V', false);
+				sendKey(VK_CONTROL, false);
+				step();
+			}
+
 			[[nodiscard]] static Point Centre(const Rect& r)
 			{
 				return Point(r.x + r.w / 2, r.y + r.h / 2);
@@ -207,13 +219,7 @@ namespace brx
 		EXPECT_FALSE(name.active) << "Enter ends the editing";
 
 		click(inName);
-		BrixEngine::GetClipboard()->setText(L"line\r\n");
-		sendKey(VK_CONTROL, true);
-		sendKey('V', true);
-		step();
-		sendKey('V', false);
-		sendKey(VK_CONTROL, false);
-		step();
+		paste(L"line\r\n");
 		EXPECT_EQ(name.text(), String(L"xyzline"));
 		EXPECT_TRUE(name.active) << "a pasted line break does not end the editing";
 
@@ -247,13 +253,7 @@ namespace brx
 		EXPECT_EQ(notes.text(), String(L"ab\nc"));
 		EXPECT_TRUE(notes.active);
 
-		BrixEngine::GetClipboard()->setText(L"x\r\ny");
-		sendKey(VK_CONTROL, true);
-		sendKey('V', true);
-		step();
-		sendKey('V', false);
-		sendKey(VK_CONTROL, false);
-		step();
+		paste(L"x\r\ny");
 		EXPECT_EQ(notes.text(), String(L"ab\ncx\ny"));
 	}
 

@@ -55,35 +55,80 @@ namespace brx
 			gui.textArea(L"notes").setText(L"First line\nA second line that is long enough to wrap");
 			return gui;
 		}
+
+		// A titled window too narrow for its title, with a tiled background, outlined boxes,
+		// a disabled switch and a field being edited.
+		[[nodiscard]] Array<GUI> MakeWindowsInOtherStates()
+		{
+			GUIStyle style;
+			style.width = 150;
+			style.borderRadius = 0;
+			style.showBoxModel = true;
+			style.background.texture = Checker();
+			GUI gui{ style };
+			gui.setTitle(L"A title far too long for this window");
+			gui.setPos(20, 20);
+			gui.addln(L"ok", GUIButton::Create(L"OK"));
+			gui.addln(L"mute", std::make_shared<GUIToggleSwitch>(L"Mute", L"Muted", false, false, WidgetStyle()));
+			gui.addln(L"name", GUITextField::Create());
+			const GUITextFieldRef name = gui.textField(L"name");
+			name.text() = L"Kestrova stage one";
+			name.active = true;
+			name.widget->focusGlow = 0.8;
+			GUI narrow{ GUIStyle() };
+			narrow.setTitle(L"W");
+			narrow.style().width = 30;
+			narrow.setPos(260, 20);
+			narrow.add(L"", GUIText::Create(L"sticks out"));
+			return { gui, narrow };
+		}
 	}
 
-	TEST_F(GUIPicture, WindowOfEveryWidgetMatchesTheGoldenImage)
+	class GUIPictureMatch : public GUIPicture
 	{
-		moveTo(Point(630, 470));
-		frame();
-		const GUI gui = MakeWindowOfEveryWidget();
-		IBrixGraphics* const graphics = BrixEngine::GetGraphics();
-		graphics->clear();
-		BrixEngine::GetGUI()->update();
-		BrixEngine::GetGUI()->draw();
-		ASSERT_TRUE(graphics->render());
-		D3D11Device* const device = graphics->getDevice();
-		const Image actual = test::ReadBack(device->getDevice(), device->getContext(), graphics->getRenderTarget()->getBackBuffer().getTexture2D(), PictureRegion);
-		ASSERT_FALSE(actual.isEmpty());
+	protected:
+		// Draws one GUI frame with the mouse away and compares it with the named golden image.
+		void expectGolden(const wchar_t* name)
+		{
+			moveTo(Point(630, 470));
+			frame();
+			IBrixGraphics* const graphics = BrixEngine::GetGraphics();
+			graphics->clear();
+			BrixEngine::GetGUI()->update();
+			BrixEngine::GetGUI()->draw();
+			ASSERT_TRUE(graphics->render());
+			D3D11Device* const device = graphics->getDevice();
+			const Image actual = test::ReadBack(device->getDevice(), device->getContext(), graphics->getRenderTarget()->getBackBuffer().getTexture2D(), PictureRegion);
+			ASSERT_FALSE(actual.isEmpty());
 
-		const String golden = String(std::wstring(L"Z:" BRX_TEST_SOURCE_DIR L"/text_gui/gui/golden/widgets.png"));
-		if (std::getenv("BRX_UPDATE_GOLDEN"))
-		{
-			ASSERT_TRUE(actual.save(golden));
-			GTEST_SKIP() << "golden image written";
+			const String golden = String(std::wstring(L"Z:" BRX_TEST_SOURCE_DIR L"/text_gui/gui/golden/")) + name + L".png";
+			if (std::getenv("BRX_UPDATE_GOLDEN"))
+			{
+				ASSERT_TRUE(actual.save(golden));
+				GTEST_SKIP() << "golden image written";
+			}
+			const Image expected(golden);
+			ASSERT_FALSE(expected.isEmpty()) << "missing golden image; run with BRX_UPDATE_GOLDEN=1";
+			const size_t different = test::CountDifferentPixels(actual, expected, ChannelTolerance);
+			const String saved = String(L"gui_") + name + L"_actual.png";
+			if (different > 0)
+			{
+				actual.save(saved);
+			}
+			// The caret blinks with the clock: its few pixels may come and go.
+			EXPECT_LE(different, 40u) << "see " << saved.narrow() << " in the test folder";
 		}
-		const Image expected(golden);
-		ASSERT_FALSE(expected.isEmpty()) << "missing golden image; run with BRX_UPDATE_GOLDEN=1";
-		const size_t different = test::CountDifferentPixels(actual, expected, ChannelTolerance);
-		if (different > 0)
-		{
-			actual.save(L"gui_widgets_actual.png");
-		}
-		EXPECT_LE(different, 20u) << "see gui_widgets_actual.png in the test folder";
+	};
+
+	TEST_F(GUIPictureMatch, WindowOfEveryWidget)
+	{
+		const GUI gui = MakeWindowOfEveryWidget();
+		expectGolden(L"widgets");
+	}
+
+	TEST_F(GUIPictureMatch, WindowsInOtherStates)
+	{
+		const Array<GUI> windows = MakeWindowsInOtherStates();
+		expectGolden(L"states");
 	}
 }
