@@ -16,7 +16,7 @@
 #include "engine/core/dialog/CDialog.h"
 #include "engine/core/dragdrop/CDragdrop.h"
 #include "engine/text_gui/font/CFont.h"
-#include "engine/core/stubs/IBrixGUI.h"
+#include "engine/text_gui/gui/CGUI.h"
 #include "engine/core/ime/CIME.h"
 #include "engine/core/input/CInput.h"
 #include "engine/data/internet/CInternet.h"

@@ -21,7 +21,7 @@
 #include "engine/core/filemonitor/IBrixFileMonitor.h"
 #include "engine/text_gui/font/IBrixFont.h"
 #include "engine/data/gdiplus/IBrixGDIPlus.h"
-#include "engine/core/stubs/IBrixGUI.h"
+#include "engine/text_gui/gui/IBrixGUI.h"
 #include "engine/graphics2d/d3d11/IBrixGraphics.h"
 #include "engine/core/ime/IBrixIME.h"
 #include "engine/core/input/IBrixInput.h"
