@@ -26,7 +26,7 @@ namespace brx
 		{
 		protected:
 			// The forward target's cleared colour as the blending sees it, read where a frame with
-			// 3D content drew nothing (how the device stores a cleared sRGB target is its own affair).
+			// 3D content drew nothing (the render target decides how it clears the sRGB target).
 			[[nodiscard]] ColorF measureBackground()
 			{
 				graphics->clear();
@@ -149,6 +149,8 @@ namespace brx
 			Fog fog;
 			// Linear rgb the shaders should write, and its alpha.
 			double r, g, b, a;
+			// Through a white texture of alpha 128.
+			bool textured = false;
 		};
 
 		String GoldenPath(const char* name)
@@ -209,7 +211,11 @@ namespace brx
 				MakeExponentialFog(ColorF(0, 0, 0), 0.5, false), Lin(0.9) * std::exp(-0.5), Lin(0.9) * std::exp(-0.5), Lin(0.9) * std::exp(-0.5), 1 },
 			{ "exponential fog with density 0 fogs nothing", Light::Off(), ColorF(0.9, 0.9, 0.9), ColorF(1, 1, 1),
 				MakeExponentialFog(ColorF(1, 0, 0), 0, false), Lin(0.9), Lin(0.9), Lin(0.9), 1 },
+			{ "texture alpha 0.5 under fog: the fog keeps the alpha", Light::Off(), ColorF(0.9, 0.9, 0.9), ColorF(1, 1, 1),
+				MakeLinearFog(ColorF(0.2, 0.4, 0.6), 0, 2),
+				(Lin(0.9) + Lin(0.2)) / 2, (Lin(0.9) + Lin(0.4)) / 2, (Lin(0.9) + Lin(0.6)) / 2, 128 / 255.0, true },
 		};
+		const Texture halfAlpha(Image(2, 2, Color(255, 255, 255, 128)));
 		const ColorF background = measureBackground();
 		for (const KeyCase& k : cases)
 		{
@@ -219,7 +225,7 @@ namespace brx
 			forward->setAmbientColor(k.ambient);
 			forward->setFog(k.fog);
 			forward->setLight(0, k.light);
-			forward->addMesh(test::Primitive(6), 0, 6, none, Scale(0.05f), k.color);
+			forward->addMesh(test::Primitive(6), 0, 6, k.textured ? Optional<Texture>(halfAlpha) : Optional<Texture>(none), Scale(0.05f), k.color);
 			const Image frame = composeAndRead(KeyRegion);
 			ASSERT_FALSE(frame.isEmpty()) << k.name;
 			const Color expected = ColorModel::Frame(k.r, k.g, k.b, k.a, background);
@@ -254,6 +260,28 @@ namespace brx
 			}
 			EXPECT_TRUE(found) << (fogged ? "with fog" : "without fog");
 		}
+	}
+
+	TEST_F(ForwardFrames, BillboardsKeepTheirColourWhateverTheLights)
+	{
+		const ColorF background = measureBackground();
+		graphics->clear();
+		forward->setCamera(KeyCamera());
+		forward->setViewport(KeyRegion);
+		forward->setAmbientColor(ColorF(0.9, 0.9, 0.9));
+		forward->setLight(0, Directional(0, 0, -2));
+		Array<Billboard> billboards(1);
+		billboards[0].width = 0.05f;
+		billboards[0].height = 0.05f;
+		billboards[0].position = Float4{ 0, 0, 0, 1 };
+		billboards[0].color = Float4{ 0.8f, 0.5f, 0.2f, 1.0f };
+		forward->addBillboards(test::Primitive(6), billboards, 0, 1, none);
+		const Image frame = composeAndRead(KeyRegion);
+		ASSERT_FALSE(frame.isEmpty());
+		const Color expected = ColorModel::Frame(Lin(0.8), Lin(0.5), Lin(0.2), 1, background);
+		EXPECT_NEAR(frame(4, 4).r, expected.r, KeyTolerance);
+		EXPECT_NEAR(frame(4, 4).g, expected.g, KeyTolerance);
+		EXPECT_NEAR(frame(4, 4).b, expected.b, KeyTolerance);
 	}
 
 	namespace

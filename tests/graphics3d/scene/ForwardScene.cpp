@@ -12,6 +12,7 @@
 #include "engine/graphics2d/d3d11/IBrixGraphics.h"
 #include "engine/graphics2d/rendertarget/D3D11RenderTarget.h"
 #include "engine/graphics3d/forward/IForwardRenderer.h"
+#include "engine/graphics3d/mesh/MeshData.h"
 #include "engine/graphics3d/primitive/IBrixPrimitive.h"
 #include "tests/support/TextureReadBack.h"
 
@@ -60,7 +61,7 @@ namespace
 		forward.setFog(MakeLinearFog(ColorF(0.62, 0.7, 0.82), 12.0, 30.0));
 	}
 
-	void DrawScene(IForwardRenderer& forward, IBrixPrimitive& primitives, const Texture& floor, const double time)
+	void DrawScene(IForwardRenderer& forward, IBrixPrimitive& primitives, const Texture& floor, const Mesh& sky, const double time)
 	{
 		const double angle = time * 0.6;
 		Camera camera;
@@ -68,6 +69,8 @@ namespace
 		camera.lookAt = Vec3(0, 0.6, 0);
 		forward.setCamera(camera);
 
+		// Past the fog's end, so it shows the fog colour all round.
+		forward.addMesh(sky, 0, 0xFFFFFFFF, none, Place(1, 1, 1, 0, 0, 0), ColorF(1, 1, 1));
 		forward.addMesh(primitives.getMesh(0), 0, 12, floor, Place(24, 1, 24, 0, 0, 0), ColorF(1, 1, 1));
 		const struct
 		{
@@ -164,12 +167,13 @@ void Main()
 	IForwardRenderer& forward = *BrixEngine::GetForwardRenderer();
 	IBrixPrimitive& primitives = *BrixEngine::GetPrimitive();
 	const Texture floor = FloorTexture();
+	const Mesh sky(MeshData::Sphere(60.0, 16, true));
 	SetUpLights(forward);
 	uint32 frame = 0;
 	do
 	{
 		// A fixed step, so a test run shows the same frames on any machine.
-		DrawScene(forward, primitives, floor, frame / 60.0);
+		DrawScene(forward, primitives, floor, sky, frame / 60.0);
 		++frame;
 	} while (System::Update() && (!saving || (SaveFrame(shot), true)));
 	if (saving)
