@@ -2,7 +2,7 @@
 #include <shellapi.h>
 #include "engine/core/engine/BrixEngine.h"
 #include "engine/core/logger/Logger.h"
-#include "engine/core/stubs/IForwardRenderer.h"
+#include "engine/graphics3d/forward/IForwardRenderer.h"
 #include "engine/graphics2d/d3d11/IBrixGraphics.h"
 #include "engine/core/window/Window.h"
 #include "engine/core/window/WindowProc.h"

@@ -1,14 +1,11 @@
 #include "engine/graphics2d/d3d11/CD3D11.h"
 #include "engine/core/engine/BrixEngine.h"
 #include "engine/core/logger/Logger.h"
-#include "engine/core/stubs/IBrixMesh.h"
 #include "engine/core/stubs/IBrixModel.h"
 #include "engine/core/stubs/IBrixPostEffect.h"
-#include "engine/core/stubs/IBrixPrimitive.h"
 #include "engine/graphics2d/renderer2d/IBrixRenderer2D.h"
 #include "engine/graphics2d/texture/IBrixTexture.h"
 #include "engine/core/stubs/IDeferredRenderer.h"
-#include "engine/core/stubs/IForwardRenderer.h"
 #include "engine/core/stubs/IShadowRenderer.h"
 #include "engine/graphics2d/d3d11/D3D11Device.h"
 #include "engine/graphics2d/fullscreentriangle/IBrixFullScreenTriangle.h"
@@ -17,6 +14,9 @@
 #include "engine/graphics2d/rendertarget/D3D11RenderTarget.h"
 #include "engine/graphics2d/shader/IBrixShader.h"
 #include "engine/graphics2d/swapchain/Core11SwapChain.h"
+#include "engine/graphics3d/forward/IForwardRenderer.h"
+#include "engine/graphics3d/mesh/IBrixMesh.h"
+#include "engine/graphics3d/primitive/IBrixPrimitive.h"
 
 // Laptop drivers with two GPUs run programs that export these on the fast one.
 extern "C"
@@ -180,11 +180,11 @@ namespace brx
 
 		if (hasForward)
 		{
-			forward->draw();
+			forward->flush();
 		}
 		else
 		{
-			forward->discard();
+			forward->clear();
 		}
 
 		if (hasDeferred || hasForward)

@@ -2,7 +2,7 @@
 #include "engine/core/engine/BrixEngine.h"
 #include "engine/core/handle/BrixHandle.h"
 #include "engine/core/profiler/IBrixProfiler.h"
-#include "engine/core/stubs/IBrixMesh.h"
+#include "engine/graphics3d/mesh/IBrixMesh.h"
 #include "engine/graphics3d/mesh/MeshData.h"
 
 namespace brx

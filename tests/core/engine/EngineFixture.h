@@ -6,7 +6,7 @@
 #include "engine/core/engine/BrixEngine.h"
 #include "engine/core/logger/IBrixLogger.h"
 #include "engine/core/profiler/IBrixProfiler.h"
-#include "engine/core/stubs/IBrixMesh.h"
+#include "engine/graphics3d/mesh/IBrixMesh.h"
 #include "engine/media/mp3/IBrixMP3.h"
 #include "engine/media/sound/IBrixSound.h"
 #include "engine/core/system/IBrixSystem.h"

@@ -159,6 +159,16 @@ namespace brx
 
 			uint32 indexCount(const uint32 id) override { return id == m_id ? m_indexCount : 0; }
 
+			uint32 vertexCount(uint32) override { return 0; }
+
+			MeshBounds bounds(uint32) override { return {}; }
+
+			bool updateIndices(uint32, const Array<uint32>&, bool) override { return false; }
+
+			bool updateVertices(uint32, const Array<MeshVertex>&, bool) override { return false; }
+
+			void bind(uint32) override {}
+
 		private:
 			Calls& m_calls;
 
