@@ -205,7 +205,7 @@ namespace brx
 		ComPtr<IMFSourceReader> sourceReader;
 		if (FAILED(m_functions.MFCreateSourceReaderFromByteStream(stream.get(), nullptr, sourceReader.put())))
 		{
-			stream->Close();
+			static_cast<ReaderStream*>(stream.get())->detach();
 			Fail(L"fail: MFCreateSourceReaderFromByteStream");
 			return {};
 		}
@@ -213,12 +213,14 @@ namespace brx
 		if (FAILED(detail::ConfigureAudioStream(m_functions, *sourceReader.get(), type)))
 		{
 			Fail(L"fail: configureAudioStream (対応していないオーディオフォーマットです)");
+			sourceReader.reset();
+			static_cast<ReaderStream*>(stream.get())->detach();
 			return {};
 		}
 		Wave wave = detail::MFReadAudioSamples(*sourceReader.get(), *type.get());
 		sourceReader.reset();
-		// The reader may go as soon as this returns: stop the worker even if the framework still holds the stream.
-		stream->Close();
+		// The reader may go as soon as this returns, while the framework may still hold the stream.
+		static_cast<ReaderStream*>(stream.get())->detach();
 		return wave;
 	}
 

@@ -57,7 +57,7 @@ namespace brx
 
 	HRESULT ReaderStream::start()
 	{
-		if (!m_reader.isOpened())
+		if (!readerOpened())
 		{
 			return E_ABORT;
 		}
@@ -126,7 +126,7 @@ namespace brx
 		{
 			return E_POINTER;
 		}
-		if (!m_reader.isOpened())
+		if (!readerOpened())
 		{
 			return E_HANDLE;
 		}
@@ -140,7 +140,7 @@ namespace brx
 		{
 			return E_POINTER;
 		}
-		*length = static_cast<QWORD>(std::max<int64>(m_reader.size(), 0));
+		*length = static_cast<QWORD>(readerSize());
 		return S_OK;
 	}
 
@@ -162,7 +162,7 @@ namespace brx
 	STDMETHODIMP ReaderStream::SetCurrentPosition(const QWORD position)
 	{
 		QWORD moved = 0;
-		const QWORD size = static_cast<QWORD>(std::max<int64>(m_reader.size(), 0));
+		const QWORD size = static_cast<QWORD>(readerSize());
 		return Seek(msoBegin, static_cast<LONGLONG>(std::min(position, size)), 0, &moved);
 	}
 
@@ -172,13 +172,17 @@ namespace brx
 		{
 			return E_POINTER;
 		}
-		*endOfStream = m_position >= static_cast<QWORD>(std::max<int64>(m_reader.size(), 0));
+		*endOfStream = m_position >= static_cast<QWORD>(readerSize());
 		return S_OK;
 	}
 
 	ULONG ReaderStream::readAt(const QWORD position, BYTE* buffer, const ULONG count)
 	{
 		Lock lock(m_readerLock);
+		if (m_detached)
+		{
+			return 0;
+		}
 		const int64 read = m_reader.read(buffer, static_cast<int64>(position), static_cast<int64>(count));
 		const ULONG done = static_cast<ULONG>(std::max<int64>(read, 0));
 		m_position = position + done;
@@ -191,7 +195,7 @@ namespace brx
 		{
 			return E_POINTER;
 		}
-		if (!m_reader.isOpened())
+		if (!readerOpened())
 		{
 			return E_HANDLE;
 		}
@@ -274,7 +278,7 @@ namespace brx
 		{
 			return E_INVALIDARG;
 		}
-		const LONGLONG size = std::max<int64>(m_reader.size(), 0);
+		const LONGLONG size = readerSize();
 		m_position = static_cast<QWORD>(std::clamp<LONGLONG>(target, 0, size));
 		if (position)
 		{
@@ -305,12 +309,28 @@ namespace brx
 			m_thread = nullptr;
 			m_wakeUp = nullptr;
 		}
-		if (m_reader.isOpened())
+		if (readerOpened())
 		{
 			Lock lock(m_readerLock);
 			m_position = 0;
 		}
 		return S_OK;
+	}
+
+	void ReaderStream::detach()
+	{
+		Close();
+		m_detached = true;
+	}
+
+	bool ReaderStream::readerOpened() const
+	{
+		return !m_detached && m_reader.isOpened();
+	}
+
+	int64 ReaderStream::readerSize() const
+	{
+		return m_detached ? 0 : std::max<int64>(m_reader.size(), 0);
 	}
 
 	STDMETHODIMP ReaderStream::GetParameters(DWORD*, DWORD*)
@@ -378,7 +398,7 @@ namespace brx
 					request = m_pending.front();
 					m_pending.pop_front();
 				}
-				if (m_reader.isOpened())
+				if (readerOpened())
 				{
 					request.read = readAt(request.position, request.buffer, request.count);
 				}

@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <list>
+#include "engine/core/types/Types.h"
 #include "engine/media/mf/MFFunctions.h"
 
 namespace brx
@@ -39,6 +40,10 @@ namespace brx
 		// Needs an opened reader (else E_ABORT); starts the worker.
 		HRESULT start();
 
+		// Closes the stream and never touches the reader again, for a caller whose reader is about
+		// to go while the framework may still hold the stream.
+		void detach();
+
 		// IUnknown
 		STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
 		STDMETHODIMP_(ULONG) AddRef() override;
@@ -68,6 +73,10 @@ namespace brx
 	private:
 		~ReaderStream();
 
+		[[nodiscard]] bool readerOpened() const;
+
+		[[nodiscard]] int64 readerSize() const;
+
 		static DWORD WINAPI WorkerEntry(void* self);
 
 		void workerMain();
@@ -90,6 +99,8 @@ namespace brx
 		HANDLE m_wakeUp = nullptr;
 
 		std::atomic<bool> m_stop = false;
+
+		std::atomic<bool> m_detached = false;
 
 		CRITICAL_SECTION m_requestLock;
 

@@ -532,12 +532,16 @@ namespace brx::test
 		}
 		EXPECT_EQ(states[1].references, 2u);
 		std::thread closer([&] { stream.Close(); });
-		Sleep(50);
-		reader.release();
-		closer.join();
-		// The queued requests were let go without a callback; the one being served was completed.
+		// Close lets the queued requests go at once, then waits for the worker's read.
+		for (int i = 0; i < 10000 && (states[1].references != 1 || states[2].references != 1); ++i)
+		{
+			Sleep(1);
+		}
 		EXPECT_EQ(states[1].references, 1u);
 		EXPECT_EQ(states[2].references, 1u);
+		reader.release();
+		closer.join();
+		// The one being served was completed; the queued ones never were.
 		EXPECT_EQ(callback.results.size(), 1u);
 	}
 
@@ -558,6 +562,22 @@ namespace brx::test
 		EXPECT_EQ(read, 0u);
 		EXPECT_EQ(stream.Read(reinterpret_cast<BYTE*>(buffer), 4, &read), E_HANDLE);
 		stream.Close();
+	}
+
+	TEST(MF, DetachedStreamLeavesTheReaderAlone)
+	{
+		// The framework may release the stream after the decoder's reader has gone.
+		GatedReader reader("abcdefghij");
+		Stream s(reader);
+		ASSERT_EQ(s.stream->start(), S_OK);
+		s.stream->detach();
+		char buffer[4];
+		ULONG read = 0;
+		QWORD length = 99;
+		EXPECT_EQ(s.stream->Read(reinterpret_cast<BYTE*>(buffer), 4, &read), E_HANDLE);
+		EXPECT_EQ(s.stream->GetLength(&length), S_OK);
+		EXPECT_EQ(length, 0u);
+		EXPECT_EQ(s.stream->start(), E_ABORT);
 	}
 
 	TEST(MF, StartNeedsAnOpenedReader)
