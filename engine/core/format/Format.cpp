@@ -94,6 +94,27 @@ namespace brx
 
 	String ToString(const uint64 value) { return IntegerText(value); }
 
+	String ToString(const int32 value, const uint32 radix)
+	{
+		if (radix < 2 || radix > 36)
+		{
+			return {};
+		}
+		if (radix == 10)
+		{
+			return ToString(value);
+		}
+		String digits;
+		uint32 rest = static_cast<uint32>(value);
+		do
+		{
+			const uint32 digit = rest % radix;
+			digits.insert(digits.begin(), static_cast<wchar_t>(digit < 10 ? L'0' + digit : L'a' + digit - 10));
+			rest /= radix;
+		} while (rest != 0);
+		return digits;
+	}
+
 	String ToString(const double value, const int32 decimalPlace)
 	{
 		String text;

@@ -45,6 +45,10 @@ namespace brx
 
 	[[nodiscard]] String ToString(uint64 value);
 
+	// Lower-case digits; a sign only in radix 10, other radixes read the bits as unsigned.
+	// Radixes outside 2..36 give an empty text.
+	[[nodiscard]] String ToString(int32 value, uint32 radix);
+
 	// At most decimalPlace digits after the point (a negative count means 0),
 	// trailing zeros and a bare point dropped, never "-0"; "inf", "-inf", "nan".
 	[[nodiscard]] String ToString(double value, int32 decimalPlace);

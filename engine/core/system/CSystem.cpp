@@ -28,7 +28,7 @@
 #include "engine/core/input/Input.h"
 #include "engine/core/stubs/IBrixKinectV1.h"
 #include "engine/core/stubs/IBrixKinectV2.h"
-#include "engine/core/stubs/IBrixMF.h"
+#include "engine/media/mf/IBrixMF.h"
 #include "engine/media/mp3/IBrixMP3.h"
 #include "engine/core/stubs/IBrixMediaPlayer.h"
 #include "engine/media/sound/IBrixSound.h"

@@ -68,6 +68,9 @@ namespace brx
 			"</html>",
 		});
 		EXPECT_EQ(log.find("[error]"), std::string::npos);
+		// The real media framework starts.
+		EXPECT_EQ(log.find("Media Foundation に対応していないため"), std::string::npos);
+		EXPECT_EQ(log.find("MFStartup"), std::string::npos);
 	}
 
 	TEST(KestrovaRun, AComponentThatFailsToStartEndsTheRunWithMinusOne)

@@ -78,6 +78,29 @@ TEST(ToStringTest, IntegerText)
 	EXPECT_EQ(brx::ToString(std::numeric_limits<brx::uint64>::max()), L"18446744073709551615");
 }
 
+TEST(ToStringTest, IntegerInARadix)
+{
+	const struct
+	{
+		brx::int32 value;
+		brx::uint32 radix;
+		const wchar_t* text;
+	} cases[] = {
+		{ 1041, 16, L"411" },
+		{ -1, 16, L"ffffffff" },
+		{ -5, 10, L"-5" },
+		{ 0, 2, L"0" },
+		{ 255, 2, L"11111111" },
+		{ 35, 36, L"z" },
+		{ 7, 1, L"" },
+		{ 7, 37, L"" },
+	};
+	for (const auto& c : cases)
+	{
+		EXPECT_EQ(brx::ToString(c.value, c.radix), c.text) << c.value << " radix " << c.radix;
+	}
+}
+
 TEST(ToStringTest, HugeDecimalPlaceIsBounded)
 {
 	const String text = brx::ToString(1.0 / 3.0, 100000);
