@@ -4,6 +4,7 @@
 #include <windows.h>
 #include "engine/core/geometry/Point.h"
 #include "engine/data/filesystem/FileSystem.h"
+#include "tests/deps/DepsPaths.h"
 #include "tests/support/TempFolder.h"
 
 // Runs the real program the way a player starts it, in test mode, and reads its log.
@@ -36,17 +37,19 @@ namespace brx
 			DWORD exitCode = 0;
 		};
 
-		// Each variable is set for the child only.
+		using Variables = std::vector<std::pair<const wchar_t*, const wchar_t*>>;
+
+		// Runs Kestrova.exe from the program folder. Each variable is set for the child only.
 		// whileRunning is called once the process has started, before the wait.
-		template <class WhileRunning = void (*)(const PROCESS_INFORMATION&)>
-		ProgramRun RunProgram(const String& workingFolder, const std::vector<std::pair<const wchar_t*, const wchar_t*>>& variables,
-			const std::wstring& arguments = L"", WhileRunning whileRunning = [](const PROCESS_INFORMATION&) {})
+		template <class WhileRunning>
+		ProgramRun RunProgramFrom(const String& programFolder, const String& workingFolder, const Variables& variables,
+			const std::wstring& arguments, WhileRunning whileRunning)
 		{
 			for (const auto& [name, value] : variables)
 			{
 				::SetEnvironmentVariableW(name, value);
 			}
-			std::wstring commandLine = L"\"" + Native(RunFolder() + L"Kestrova.exe") + L"\"" + arguments;
+			std::wstring commandLine = L"\"" + Native(programFolder + L"Kestrova.exe") + L"\"" + arguments;
 			STARTUPINFOW startup = {};
 			startup.cb = sizeof(startup);
 			PROCESS_INFORMATION process = {};
@@ -71,6 +74,14 @@ namespace brx
 			::CloseHandle(process.hThread);
 			::CloseHandle(process.hProcess);
 			return run;
+		}
+
+		// The same from the build's run folder.
+		template <class WhileRunning = void (*)(const PROCESS_INFORMATION&)>
+		ProgramRun RunProgram(const String& workingFolder, const Variables& variables,
+			const std::wstring& arguments = L"", WhileRunning whileRunning = [](const PROCESS_INFORMATION&) {})
+		{
+			return RunProgramFrom(RunFolder(), workingFolder, variables, arguments, whileRunning);
 		}
 
 		// The window gets the game's title once Main has started. Other runs of the game
@@ -134,7 +145,41 @@ namespace brx
 			"エンジンを終了しました。",
 			"</html>",
 		});
+		// Without the depth-sensor runtimes start-up says so and goes on.
+		ExpectInOrder(log, {
+			"Kinect v1 は使用できません。",
+			"Kinect v2 は使用できません。",
+			"エンジンの初期化が完了しました。",
+		});
 		EXPECT_EQ(log.find("[error]"), std::string::npos);
+	}
+
+	TEST(KestrovaRun, DepthSensorRuntimesBesideTheProgramAreFound)
+	{
+		// A copy of the run folder with the two stand-in runtimes added.
+		const test::TempFolder program;
+		const test::TempFolder folder;
+		const String runtimes[] = {
+			String(test::WindowsPath(BRX_STANDIN_KINECT10_DIR)) + L"\\kinect10.dll",
+			String(test::WindowsPath(BRX_STANDIN_KINECT20_DIR)) + L"\\kinect20.dll",
+		};
+		ASSERT_TRUE(::CopyFileW(Native(RunFolder() + L"Kestrova.exe").c_str(), Native(program / L"Kestrova.exe").c_str(), FALSE));
+		for (const String& runtime : runtimes)
+		{
+			const String name = runtime.substr(runtime.rfind(L'\\') + 1);
+			ASSERT_TRUE(::CopyFileW(runtime.c_str(), Native(program / name).c_str(), FALSE)) << name.narrow();
+		}
+		const ProgramRun run = RunProgramFrom(program.path(), folder.path(), { { L"BRX_TEST_FRAMES", L"3" } }, L"",
+			[](const PROCESS_INFORMATION&) {});
+		ASSERT_TRUE(run.started);
+		EXPECT_EQ(run.exitCode, 0u);
+		const std::string log = test::ReadFileBytes(folder / L"Kestrova_log.html");
+		ExpectInOrder(log, {
+			"Kinect v1 を使用できます。",
+			"Kinect v2 を使用できます。",
+			"エンジンの初期化が完了しました。",
+			"エンジンを終了しました。",
+		});
 	}
 
 	TEST(KestrovaRun, AComponentThatFailsToStartEndsTheRunWithMinusOne)
