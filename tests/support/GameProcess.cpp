@@ -47,7 +47,7 @@ namespace brx::test
 		{
 			::SetEnvironmentVariableW(name, value);
 		}
-		std::wstring commandLine = L"\"" + NativePath(GameRunFolder() + L"Kestrova.exe") + L"\"" + launch.arguments;
+		std::wstring commandLine = L"\"" + NativePath((launch.programFolder.empty() ? GameRunFolder() : launch.programFolder) + L"Kestrova.exe") + L"\"" + launch.arguments;
 		PROCESS_INFORMATION process = {};
 		run.started = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, launch.captureOutput ? TRUE : FALSE, 0, nullptr,
 			NativePath(launch.workingFolder).c_str(), &startup, &process) != FALSE;

@@ -27,6 +27,9 @@ namespace brx::test
 
 	struct GameLaunch
 	{
+		// Empty: the build's run folder.
+		String programFolder;
+
 		String workingFolder;
 
 		std::vector<std::pair<const wchar_t*, const wchar_t*>> variables;

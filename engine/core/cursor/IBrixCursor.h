@@ -8,6 +8,15 @@ namespace brx
 	// How the cursor looks over the client area.
 	struct CursorStyle
 	{
+		CursorStyle() = default;
+
+		CursorStyle(const int32 style_, const Point& hotSpot_, const TextureRegion& region_)
+			: style(style_), hotSpot(hotSpot_), region(region_) {}
+
+		// The image drawn by the engine, its top-left pixel on the cursor position.
+		CursorStyle(const TextureRegion& region_)
+			: style(2), region(region_) {}
+
 		// 0 system arrow, 1 system hand, 2 an image the engine draws, anything else hidden.
 		int32 style = 0;
 

@@ -45,7 +45,19 @@ namespace brx
 		{
 			m_hWnd = BrixEngine::GetWindow()->getHandle();
 		}
-		const String folder = detail::engineDirectory() + L"fonts/";
+		installBuiltinFonts(detail::engineDirectory() + L"fonts/");
+		auto nullFont = std::make_shared<FontData>(L"Meiryo", 24, FontStyle::Regular);
+		if (!nullFont->valid)
+		{
+			Logger::WriteLiteral(LogLevel::Fail, L"CFont: Null Font の作成に失敗しました。");
+			return false;
+		}
+		m_fonts.setNullData(std::move(nullFont));
+		return true;
+	}
+
+	void CFont::installBuiltinFonts(const String& folder)
+	{
 		for (uint32 i = 0; i < std::size(detail::BuiltinFontFiles); ++i)
 		{
 			const String stem = detail::BuiltinFontFiles[i];
@@ -70,14 +82,6 @@ namespace brx
 				Logger::Write(LogLevel::Fail, L"フォント " + stem + L": インストールに失敗しました。");
 			}
 		}
-		auto nullFont = std::make_shared<FontData>(L"Meiryo", 24, FontStyle::Regular);
-		if (!nullFont->valid)
-		{
-			Logger::WriteLiteral(LogLevel::Fail, L"CFont: Null Font の作成に失敗しました。");
-			return false;
-		}
-		m_fonts.setNullData(std::move(nullFont));
-		return true;
 	}
 
 	bool CFont::registerFontFromReader(IReader& reader)

@@ -62,6 +62,10 @@ namespace brx
 
 		int32 fitCount(uint32 id, const String& text, double width) override;
 
+		// Registers the built-in fonts found in the folder, first extracting those
+		// missing from the embedded archives that the program carries.
+		void installBuiltinFonts(const String& folder);
+
 		// Entries in the table, the null font included.
 		[[nodiscard]] size_t fontCount() const { return m_fonts.size(); }
 

@@ -84,4 +84,21 @@ namespace brx
 		Mouse::SetTransform(Mat3x2::Identity());
 		BrixEngine::GetCursor()->setStyle(Cursor::Preset::Arrow);
 	}
+
+	TEST_F(CustomCursor, AStyleMadeFromARegionHoldsItsTexture)
+	{
+		uint32 id = 0;
+		{
+			const Texture texture(Image(5, 3, Color(1, 2, 3)));
+			id = texture.id();
+			ASSERT_NE(id, 0u);
+			Cursor::SetStyle(texture(0, 0, 5, 3));
+		}
+		const CursorStyle& style = BrixEngine::GetCursor()->getStyle();
+		EXPECT_EQ(style.style, 2);
+		EXPECT_EQ(style.hotSpot, Point(0, 0));
+		EXPECT_EQ(style.region.texture.id(), id);
+		EXPECT_EQ(style.region.texture.size(), Size(5, 3)) << "the style holds the texture after the caller dropped it";
+		Cursor::SetStyle(Cursor::Preset::Arrow);
+	}
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include "engine/core/geometry/Point.h"
 #include "engine/data/filesystem/FileSystem.h"
+#include "tests/deps/DepsPaths.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/TempFolder.h"
 
@@ -28,15 +29,26 @@ namespace brx
 
 		using ProgramRun = test::GameRun;
 
-		ProgramRun RunProgram(const String& workingFolder, const std::vector<std::pair<const wchar_t*, const wchar_t*>>& variables,
+		using Variables = std::vector<std::pair<const wchar_t*, const wchar_t*>>;
+
+		// Runs Kestrova.exe from the program folder. Each variable is set for the child only.
+		ProgramRun RunProgramFrom(const String& programFolder, const String& workingFolder, const Variables& variables,
 			const std::wstring& arguments = L"", std::function<void(const PROCESS_INFORMATION&)> whileRunning = {})
 		{
 			test::GameLaunch launch;
+			launch.programFolder = programFolder;
 			launch.workingFolder = workingFolder;
 			launch.variables = variables;
 			launch.arguments = arguments;
 			launch.whileRunning = std::move(whileRunning);
 			return test::RunGame(launch);
+		}
+
+		// The same from the build's run folder.
+		ProgramRun RunProgram(const String& workingFolder, const Variables& variables,
+			const std::wstring& arguments = L"", std::function<void(const PROCESS_INFORMATION&)> whileRunning = {})
+		{
+			return RunProgramFrom(RunFolder(), workingFolder, variables, arguments, std::move(whileRunning));
 		}
 	}
 
@@ -67,10 +79,44 @@ namespace brx
 			"エンジンを終了しました。",
 			"</html>",
 		});
+		// Without the depth-sensor runtimes start-up says so and goes on.
+		ExpectInOrder(log, {
+			"Kinect v1 は使用できません。",
+			"Kinect v2 は使用できません。",
+			"エンジンの初期化が完了しました。",
+		});
 		EXPECT_EQ(log.find("[error]"), std::string::npos);
 		// The real media framework starts.
 		EXPECT_EQ(log.find("Media Foundation に対応していないため"), std::string::npos);
 		EXPECT_EQ(log.find("MFStartup"), std::string::npos);
+	}
+
+	TEST(KestrovaRun, DepthSensorRuntimesBesideTheProgramAreFound)
+	{
+		// A copy of the run folder with the two stand-in runtimes added.
+		const test::TempFolder program;
+		const test::TempFolder folder;
+		const String runtimes[] = {
+			String(test::WindowsPath(BRX_STANDIN_KINECT10_DIR)) + L"\\kinect10.dll",
+			String(test::WindowsPath(BRX_STANDIN_KINECT20_DIR)) + L"\\kinect20.dll",
+		};
+		ASSERT_TRUE(::CopyFileW(Native(RunFolder() + L"Kestrova.exe").c_str(), Native(program / L"Kestrova.exe").c_str(), FALSE));
+		for (const String& runtime : runtimes)
+		{
+			const String name = runtime.substr(runtime.rfind(L'\\') + 1);
+			ASSERT_TRUE(::CopyFileW(runtime.c_str(), Native(program / name).c_str(), FALSE)) << name.narrow();
+		}
+		const ProgramRun run = RunProgramFrom(program.path(), folder.path(), { { L"BRX_TEST_FRAMES", L"3" } }, L"",
+			[](const PROCESS_INFORMATION&) {});
+		ASSERT_TRUE(run.started);
+		EXPECT_EQ(run.exitCode, 0u);
+		const std::string log = test::ReadFileBytes(folder / L"Kestrova_log.html");
+		ExpectInOrder(log, {
+			"Kinect v1 を使用できます。",
+			"Kinect v2 を使用できます。",
+			"エンジンの初期化が完了しました。",
+			"エンジンを終了しました。",
+		});
 	}
 
 	TEST(KestrovaRun, AComponentThatFailsToStartEndsTheRunWithMinusOne)

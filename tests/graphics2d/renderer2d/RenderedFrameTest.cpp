@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <cstdlib>
 #include <optional>
 #include "engine/core/engine/BrixEngine.h"
 #include "engine/core/geometry/Circle.h"
@@ -12,6 +11,7 @@
 #include "engine/graphics2d/shape/Graphics2D.h"
 #include "tests/graphics2d/StartedEngine.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/TextureReadBack.h"
 
 namespace brx
@@ -88,22 +88,7 @@ namespace brx
 	{
 		m_graphics->clear();
 		DrawGoldenScene(*m_renderer);
-		const Image actual = composeAndRead();
-		ASSERT_FALSE(actual.isEmpty());
-		const String golden = String(std::wstring(L"Z:" BRX_TEST_SOURCE_DIR L"/graphics2d/renderer2d/golden/frame64.png"));
-		if (std::getenv("BRX_UPDATE_GOLDEN"))
-		{
-			ASSERT_TRUE(actual.save(golden));
-			GTEST_SKIP() << "golden image written";
-		}
-		const Image expected(golden);
-		ASSERT_FALSE(expected.isEmpty()) << "missing golden image; run with BRX_UPDATE_GOLDEN=1";
-		const size_t different = test::CountDifferentPixels(actual, expected, ChannelTolerance);
-		if (different > 0)
-		{
-			actual.save(L"renderer2d_frame64_actual.png");
-		}
-		EXPECT_LE(different, 4u) << "see renderer2d_frame64_actual.png in the test folder";
+		test::ExpectMatchesGolden(composeAndRead(), L"graphics2d/renderer2d/golden/frame64.png", L"renderer2d_frame64_actual.png", ChannelTolerance, 4);
 	}
 
 	TEST_F(RenderedFrame, DrawsReachTheScreenAndTheCountIsCleared)
