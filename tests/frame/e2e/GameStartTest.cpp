@@ -97,11 +97,26 @@ namespace
 			}
 			::SetForegroundWindow(window);
 			::Sleep(300);
+			test::SaveWindowShot(window, L"GameStart.Title");
 			for (const WORD vk : { VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN, VK_LEFT })
 			{
 				PressKey(vk);
 			}
 			::Sleep(300);
+			test::SaveWindowShot(window, L"GameStart.OptionWindow");
+			// Close it, then the skin window from the second button, then the credits.
+			for (const WORD vk : { VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN, VK_UP, VK_UP, VK_RETURN })
+			{
+				PressKey(vk);
+			}
+			::Sleep(500);
+			test::SaveWindowShot(window, L"GameStart.SkinWindow");
+			for (const WORD vk : { VK_DOWN, VK_RIGHT, VK_RETURN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN })
+			{
+				PressKey(vk);
+			}
+			::Sleep(300);
+			test::SaveWindowShot(window, L"GameStart.Credits");
 			::PostMessageW(window, WM_CLOSE, 0, 0);
 		};
 		const test::GameRun run = test::RunGame(launch);
