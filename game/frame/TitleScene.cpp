@@ -4,6 +4,7 @@
 #include "engine/graphics2d/camera/Camera2D.h"
 #include "engine/core/system/System.h"
 #include "engine/text_gui/console/Print.h"
+#include "game/frame/AssetArchives.h"
 #include "game/frame/GameSystem.h"
 #include "game/frame/SceneLoop.h"
 #include "game/frame/SoundManager.h"
@@ -83,10 +84,60 @@ void TitleScene::init()
 {
 	mediumFont = brx::Font(18, FontName, brx::FontStyle::Regular);
 	smallFont = brx::Font(12, FontName, brx::FontStyle::Regular);
+	optionMenu.load();
+	skinSelectMenu.load();
+	creditMenu.load();
+	const AssetArchives& archives = AssetArchives::Instance();
+	titleMenu.load(archives.paramArchive, archives.textureArchive, L"Param/MenuParam/TitleMenu.csv");
 }
 
 void TitleScene::update()
 {
+	if (optionMenu.open)
+	{
+		optionMenu.update();
+		return;
+	}
+	if (skinSelectMenu.open)
+	{
+		skinSelectMenu.update();
+		return;
+	}
+	if (creditMenu.open)
+	{
+		creditMenu.update();
+		return;
+	}
+	titleMenu.update(SoundManager::Instance().menuSE);
+	GameSystem& system = GameSystem::Instance();
+	const auto chosen = [&](const wchar_t* id) { return titleMenu.getButtonState(id) == MenuItemState::Clicked; };
+	if (chosen(L"Play"))
+	{
+		system.sceneId = 1;
+	}
+	if (chosen(L"StageEditor"))
+	{
+		system.sceneId = 5;
+		system.returnScene = 1;
+	}
+	if (chosen(L"Option"))
+	{
+		optionMenu.open = true;
+	}
+	if (chosen(L"SkinSelect"))
+	{
+		skinSelectMenu.open = true;
+		skinSelectMenu.previewTime = 0.0;
+		skinSelectMenu.selectedSkin = system.skin;
+	}
+	if (chosen(L"Credit"))
+	{
+		creditMenu.open = true;
+	}
+	if (chosen(L"Exit"))
+	{
+		system.sceneId = 7;
+	}
 }
 
 void TitleScene::draw()
@@ -97,8 +148,21 @@ void TitleScene::draw()
 	const brx::int32 h = base.y;
 	const brx::Color white(255, 255, 255, 255);
 
-	smallFont.drawAt(NoticeLine, brx::Vec2(w / 2, h / 2 + h / 2 - mediumFont.height()), white);
+	titleMenu.setRect(0, 0, w, h);
+	for (const wchar_t* id : { L"Play", L"SkinSelect", L"StageEditor", L"Option", L"Credit", L"Exit" })
+	{
+		titleMenu.draw(id);
+	}
 	const brx::String version = L"ver " + system.getVersion();
+	titleMenu.drawText(L"Title", system.getTitle());
+	titleMenu.drawText(L"Version", version);
+	titleMenu.draw(L"Copyrights");
+
+	smallFont.drawAt(NoticeLine, brx::Vec2(w / 2, h / 2 + h / 2 - mediumFont.height()), white);
 	const brx::int32 versionWidth = smallFont.region(version).w;
 	smallFont.draw(version, brx::Vec2(w - 10 - versionWidth, 5), white);
+
+	optionMenu.draw();
+	skinSelectMenu.draw();
+	creditMenu.draw();
 }

@@ -1,6 +1,7 @@
 #include "tests/support/GameProcess.h"
 #include <gtest/gtest.h>
 #include "engine/data/filesystem/FileSystem.h"
+#include "engine/data/image/Image.h"
 #include "tests/support/TempFolder.h"
 
 namespace brx::test
@@ -118,6 +119,51 @@ namespace brx::test
 	bool FirstFrameEvent::wait(const DWORD milliseconds) const
 	{
 		return m_event && ::WaitForSingleObject(m_event, milliseconds) == WAIT_OBJECT_0;
+	}
+
+	bool SaveWindowShot(const HWND window, const String& name)
+	{
+		RECT client = {};
+		if (!::GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0)
+		{
+			return false;
+		}
+		const int32 w = client.right;
+		const int32 h = client.bottom;
+		const HDC source = ::GetDC(window);
+		const HDC memory = ::CreateCompatibleDC(source);
+		BITMAPINFO info = {};
+		info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+		info.bmiHeader.biWidth = w;
+		info.bmiHeader.biHeight = -h;
+		info.bmiHeader.biPlanes = 1;
+		info.bmiHeader.biBitCount = 32;
+		info.bmiHeader.biCompression = BI_RGB;
+		void* bits = nullptr;
+		const HBITMAP bitmap = ::CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+		bool saved = false;
+		if (bitmap && bits)
+		{
+			const HGDIOBJ old = ::SelectObject(memory, bitmap);
+			if (::BitBlt(memory, 0, 0, w, h, source, 0, 0, SRCCOPY))
+			{
+				Image image(w, h, Color(0, 0, 0, 255));
+				const uint8* bgra = static_cast<const uint8*>(bits);
+				for (int32 i = 0; i < w * h; ++i)
+				{
+					image.data()[i] = Color(bgra[i * 4 + 2], bgra[i * 4 + 1], bgra[i * 4], 255);
+				}
+				// <build>/tests/x.exe -> <build>/artefacts/.
+				const String folder = FileSystem::ParentPath(FileSystem::ParentPath(FileSystem::ModulePath())) + L"artefacts/";
+				FileSystem::CreateDirectories(folder);
+				saved = image.save(folder + name + L".png");
+			}
+			::SelectObject(memory, old);
+			::DeleteObject(bitmap);
+		}
+		::DeleteDC(memory);
+		::ReleaseDC(window, source);
+		return saved;
 	}
 
 	void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines)

@@ -74,6 +74,10 @@ namespace brx::test
 		HANDLE m_event = nullptr;
 	};
 
+	// The window's client area as a person sees it, saved as PNG under the build's
+	// artefacts folder with the test's name; false when it could not be taken.
+	bool SaveWindowShot(HWND window, const String& name);
+
 	// Each line must be found after the previous one; a missing line fails the test.
 	void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines);
 }

@@ -2,6 +2,7 @@
 #include <string>
 #include <windows.h>
 #include "engine/data/filesystem/FileSystem.h"
+#include "engine/data/ini/INIReader.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/TempFolder.h"
 
@@ -61,5 +62,70 @@ namespace
 		EXPECT_EQ(log.find("[error]"), std::string::npos);
 		// The start writes the settings back.
 		EXPECT_NE(test::ReadFileBytes(folder / L"config.ini").find("[WindowSize]"), std::string::npos);
+	}
+
+	void PressKey(const WORD vk)
+	{
+		INPUT input = {};
+		input.type = INPUT_KEYBOARD;
+		input.ki.wVk = vk;
+		input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+		::SendInput(1, &input, sizeof(INPUT));
+		// Held over a few frames, so the game's per-frame snapshot sees it go down and up.
+		::Sleep(150);
+		input.ki.dwFlags = KEYEVENTF_KEYUP;
+		::SendInput(1, &input, sizeof(INPUT));
+		::Sleep(150);
+	}
+
+	// A player's hands: from the title's first button down to Options, open it, turn the
+	// master volume down one step; the setting is saved at once.
+	TEST(GameStart, TheOptionWindowChangesAVolumeAndSavesIt)
+	{
+		test::TempFolder folder;
+		const test::FirstFrameEvent firstFrame;
+		bool framed = false;
+		test::GameLaunch launch;
+		launch.workingFolder = folder.path();
+		launch.variables = { { L"BRX_TEST_MODE", L"1" }, { L"BRX_FIRST_FRAME_EVENT", firstFrame.name() } };
+		launch.whileRunning = [&](const PROCESS_INFORMATION& process) {
+			framed = firstFrame.wait(60000);
+			const HWND window = test::WaitForGameWindow(process);
+			if (!window)
+			{
+				return;
+			}
+			::SetForegroundWindow(window);
+			::Sleep(300);
+			test::SaveWindowShot(window, L"GameStart.Title");
+			for (const WORD vk : { VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN, VK_LEFT })
+			{
+				PressKey(vk);
+			}
+			::Sleep(300);
+			test::SaveWindowShot(window, L"GameStart.OptionWindow");
+			// Close it, then the skin window from the second button, then the credits.
+			for (const WORD vk : { VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN, VK_UP, VK_UP, VK_RETURN })
+			{
+				PressKey(vk);
+			}
+			::Sleep(500);
+			test::SaveWindowShot(window, L"GameStart.SkinWindow");
+			for (const WORD vk : { VK_DOWN, VK_RIGHT, VK_RETURN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN })
+			{
+				PressKey(vk);
+			}
+			::Sleep(300);
+			test::SaveWindowShot(window, L"GameStart.Credits");
+			::PostMessageW(window, WM_CLOSE, 0, 0);
+		};
+		const test::GameRun run = test::RunGame(launch);
+		ASSERT_TRUE(run.started);
+		ASSERT_TRUE(framed);
+		EXPECT_EQ(run.exitCode, 0u);
+		const brx::INIReader config(folder / L"config.ini");
+		ASSERT_TRUE(config.isOpened());
+		EXPECT_NEAR(config.getOr<double>(L"Volume.Master", -1.0), 0.6, 1e-9);
+		EXPECT_NEAR(config.getOr<double>(L"Volume.SE", -1.0), 0.7, 1e-9);
 	}
 }
