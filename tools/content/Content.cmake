@@ -1,13 +1,13 @@
 # brx_generate_content(<target> <output folder>)
-# Runs the content generator under Wine into <output folder>/Texture and
-# <output folder>/Sound, again whenever the generator changes, and copies the
+# Runs the content generator under Wine into <output folder>/Texture,
+# <output folder>/Sound and the sample stages into <output folder>/Stage, again whenever the generator changes, and copies the
 # cut-in digit font from the system's fonts-dseg package into <output folder>/Font.
 # Sets <target>_STAMP in the caller's scope to a file that changes with the output.
 function(brx_generate_content target output)
 	set(stamp ${output}/content.stamp)
 	brx_wine_command(wine)
 	add_custom_command(OUTPUT ${stamp}
-		COMMAND ${CMAKE_COMMAND} -E rm -rf ${output}/Texture ${output}/Sound
+		COMMAND ${CMAKE_COMMAND} -E rm -rf ${output}/Texture ${output}/Sound ${output}/Stage
 		COMMAND ${CMAKE_COMMAND} -E make_directory ${output}
 		COMMAND ${wine} $<TARGET_FILE:brx_content> "Z:${output}"
 		COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
