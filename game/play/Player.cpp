@@ -1,4 +1,5 @@
 #include "game/play/Player.h"
+#include "engine/core/engine/BrixEngine.h"
 #include "engine/core/input/Input.h"
 #include "game/frame/Collision.h"
 #include "game/frame/PlayerParams.h"
@@ -24,6 +25,15 @@ namespace
 	[[nodiscard]] bool AnyClicked(const brx::Key& keyboard, const brx::Key& pad, const brx::Key& controller)
 	{
 		return keyboard.clicked() || pad.clicked() || controller.clicked();
+	}
+
+	// The runner's steps also run without the engine (headless), where there is nothing to hear.
+	void PlayerSound(const wchar_t* id)
+	{
+		if (brx::BrixEngine::Exists())
+		{
+			SoundManager::Instance().playerSE.play(id);
+		}
 	}
 
 	void ResetHook(Hook& hook, const EnumPlayerState catchMoveState, const wchar_t* anchorTexture)
@@ -296,7 +306,7 @@ void PlayerView::enterGround()
 	const double h = p.hitSize.y;
 	groundDust.add(MakePlayerDust(feet, { w * 1.4, -h * 0.5 }, 1));
 	groundDust.add(MakePlayerDust(feet, { -w * 1.4, -h * 0.5 }, 1));
-	SoundManager::Instance().playerSE.play(L"10001");
+	PlayerSound(L"10001");
 }
 
 void PlayerView::updateGround(const RunControls& controls)
@@ -352,7 +362,7 @@ void PlayerView::jump()
 	p.running = true;
 	p.jumpsLeft -= 1;
 	p.velocity.y = params().JumpAcc.y;
-	SoundManager::Instance().playerSE.play(L"10000");
+	PlayerSound(L"10000");
 }
 
 void PlayerView::groundBrake()
@@ -479,7 +489,7 @@ void PlayerView::enterWallStick()
 	{
 		wallDust.add(MakePlayerDust({ x + p.hitSize.x / 2, y }, { -w * 0.5, -h * 1.4 }, 1));
 	}
-	SoundManager::Instance().playerSE.play(L"10001");
+	PlayerSound(L"10001");
 }
 
 void PlayerView::updateWallStick(const RunControls& controls)
@@ -532,7 +542,7 @@ void PlayerView::wallJump()
 	const brx::Vec2 acc = params().WallJumpAccRight * p.moveFactor;
 	wallPush = 0.0;
 	p.velocity = (p.wallFacing == FacingRight) ? acc : brx::Vec2{ -acc.x, acc.y };
-	SoundManager::Instance().playerSE.play(L"10000");
+	PlayerSound(L"10000");
 }
 
 void PlayerView::wallPushOff()

@@ -56,12 +56,12 @@ namespace kestrova::test
 				want = m_away;
 			}
 			// Far below the target inside a shaft: run at a wall to start climbing it.
-			if (dy < -150.0 && std::abs(dx) < 120.0 && p.moveState == EnumPlayerState::Ground)
+			if (dy < -150.0 && std::abs(dx) < 120.0 && m_awayFrames == 0 && p.moveState != EnumPlayerState::WallStick)
 			{
 				want = 1;
 			}
 			const bool stuck = want != 0 && std::abs(p.velocity.x) < 20.0 && m_heldFrames > 6;
-			const bool below = dy < -60.0 && std::abs(dx) < 260.0;
+			const bool below = dy < -60.0 && std::abs(dx) < 100.0;
 			const bool edge = want != 0 && !GroundAhead(p.position, want);
 			const bool wall = want != 0 && WallAhead(p.position, want);
 			if (p.moveState == EnumPlayerState::Ground && (stuck || below || edge || wall))
@@ -85,8 +85,8 @@ namespace kestrova::test
 		// A wall side within a short run ahead at the body's height.
 		static bool WallAhead(const brx::Vec2& position, int direction)
 		{
-			const brx::int32 x = static_cast<brx::int32>(position.x) + (direction > 0 ? 40 : -110);
-			const brx::Rect probe(x, static_cast<brx::int32>(position.y) - 14, 70, 28);
+			const brx::int32 x = static_cast<brx::int32>(position.x) + (direction > 0 ? 60 : -90);
+			const brx::Rect probe(x, static_cast<brx::int32>(position.y) - 14, 30, 28);
 			for (const MapWall& wall : StageData::Instance().mapObjects.walls)
 			{
 				if (Overlaps(probe, brx::Rect(wall.x, wall.y, wall.w, wall.h)))
@@ -145,6 +145,11 @@ namespace kestrova::test
 			static_cast<brx::CEffect*>(brx::BrixEngine::GetEffect())->setClock([this] { return m_now; });
 			GameSystem::Instance().setDefaults();
 			brx::Window::Resize({ GameSystem::Instance().windowWidth, GameSystem::Instance().windowHeight });
+			// The new size takes effect as the frames go by.
+			for (int i = 0; i < 3; ++i)
+			{
+				brx::System::Update();
+			}
 			AssetArchives::Instance().open();
 			TextureManager::Instance().loadAll();
 			GameFont::Instance().load();

@@ -123,7 +123,7 @@ namespace brx::content
 				stages.push_back(s);
 			}
 
-			// 4: a full loop: the lower road out, a climb, the upper road back, a drop home.
+			// 4: a full loop: the lower road out, a chimney up, the upper road back, a drop home.
 			{
 				StageDesign s{ "04_Loop", 3, "Archetype" };
 				Frame(s, 0, 2400, -600, 600);
@@ -133,21 +133,18 @@ namespace brx::content
 				s.slopes.push_back({ "UpLeft", "RightSide", { 1100, 520, 160, 80 } });
 				s.walls.push_back({ 1260, 520, 160, 80 });
 				s.slopes.push_back({ "UpRight", "LeftSide", { 1420, 520, 160, 80 } });
-				// The climb at the right end: steps of 80.
-				s.walls.push_back({ 1960, 520, 100, 80 });
-				s.walls.push_back({ 2060, 440, 100, 160 });
-				s.walls.push_back({ 2160, 360, 100, 240 });
-				s.walls.push_back({ 2260, 280, 140, 320 });
+				// The climb at the right end: a short chimney entered under its inner wall.
+				s.walls.push_back({ 2220, 240, 60, 280 });
 				// Upper road from right to left, with a gap and a hill.
-				s.walls.push_back({ 1500, 200, 660, 40 });
+				s.walls.push_back({ 1500, 200, 720, 40 });
 				s.walls.push_back({ 300, 200, 1000, 40 });
 				s.slopes.push_back({ "UpLeft", "RightSide", { 700, 120, 160, 80 } });
 				s.walls.push_back({ 860, 120, 120, 80 });
 				s.slopes.push_back({ "UpRight", "LeftSide", { 980, 120, 160, 80 } });
 				s.player = { 100, 400, 60, 60 };
 				s.gates.push_back({ false, { 60, 460, 140, 140 }, { { 200, 380 } } });
-				s.gates.push_back({ true, { 1780, 440, 160, 160 }, { { 760, 480 }, { 1340, 440 } } });
-				s.gates.push_back({ false, { 2270, 140, 120, 140 }, { { 2090, 380 }, { 2190, 300 } } });
+				s.gates.push_back({ true, { 1680, 440, 160, 160 }, { { 760, 480 }, { 1340, 440 } } });
+				s.gates.push_back({ false, { 2290, 60, 100, 140 }, { { 2330, 440 }, { 2330, 300 } } });
 				s.gates.push_back({ true, { 320, 40, 160, 160 }, { { 1400, 140 }, { 920, 60 } } });
 				stages.push_back(s);
 			}
