@@ -44,7 +44,8 @@ namespace
 	{
 		enterStage(L"04_Loop");
 		ASSERT_TRUE(raceUntil(2, 400));
-		for (int i = 0; i < 100; ++i)
+		// Up to the hill before the first target, which is then in view.
+		for (int i = 0; i < 60 * 20 && Player::Instance().position.x < 1350.0; ++i)
 		{
 			ASSERT_TRUE(frame());
 		}
