@@ -11,6 +11,7 @@
 #include "game/frame/SoundManager.h"
 #include "game/frame/TextureManager.h"
 #include "game/frame/TitleScene.h"
+#include "game/play/GameScene.h"
 #include "game/play/LapRecords.h"
 #include "game/play/Player.h"
 #include "game/play/StageData.h"
