@@ -566,6 +566,15 @@ namespace brx
 	Size CPlayer::nativeSize()
 	{
 		std::lock_guard lock(m_lock);
+		// Some renderers learn the size only once the stream's type is set, after the topology.
+		if (m_nativeSize == Size(0, 0) && m_pVideoDisplay)
+		{
+			SIZE native{}, aspect{};
+			if (SUCCEEDED(m_pVideoDisplay->GetNativeVideoSize(&native, &aspect)))
+			{
+				m_nativeSize = Size(static_cast<int32>(native.cx), static_cast<int32>(native.cy));
+			}
+		}
 		return m_nativeSize;
 	}
 
