@@ -21,9 +21,15 @@ namespace brx
 			return target != nullptr;
 		}
 
-		[[nodiscard]] HMODULE LoadFromProgramFolder(const String& path)
+		// Searches the library's own folder, never the working directory; a miss is logged under its usual place.
+		[[nodiscard]] HMODULE LoadReported(const String& path, const wchar_t* shownPath)
 		{
-			return ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+			const HMODULE module = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+			if (!module)
+			{
+				Logger::Write(LogLevel::Error, String(shownPath) + L" のロードに失敗しました。");
+			}
+			return module;
 		}
 
 		// The decoder library's C interface, with the per-code record our build adds.
@@ -220,10 +226,9 @@ namespace brx
 			return *m_libraryLoaded;
 		}
 		m_libraryLoaded = false;
-		m_encoderModule = LoadFromProgramFolder(m_encoderPath);
+		m_encoderModule = LoadReported(m_encoderPath, EncoderLibrary);
 		if (!m_encoderModule)
 		{
-			Logger::Write(LogLevel::Error, String(EncoderLibrary) + L" のロードに失敗しました。");
 			return false;
 		}
 		Encoder encoder;
@@ -349,10 +354,9 @@ namespace brx
 
 	bool CQR::createDecoder()
 	{
-		m_decoderModule = LoadFromProgramFolder(m_decoderPath);
+		m_decoderModule = LoadReported(m_decoderPath, DecoderLibrary);
 		if (!m_decoderModule)
 		{
-			Logger::Write(LogLevel::Error, String(DecoderLibrary) + L" のロードに失敗しました。");
 			return false;
 		}
 		Decoder decoder;
