@@ -307,6 +307,11 @@ namespace brx
 			EXPECT_TRUE(window.pump([&] { grabbed = grabbed || player.grabFrame(frame); return player.getPosSec() > 0.2; }, 5000));
 			RecordProperty(key + " size", std::to_string(player.getSize().x) + " x " + std::to_string(player.getSize().y));
 			RecordProperty(key + " grab", grabbed ? std::to_string(frame.width()) + " x " + std::to_string(frame.height()) : "fails");
+			if (!grabbed)
+			{
+				// A failed grab says so instead of handing out an empty frame as a success.
+				EXPECT_TRUE(frame.isEmpty());
+			}
 
 			player.pause();
 			EXPECT_EQ(player.getState(), PlayerState::Paused);

@@ -66,19 +66,21 @@ namespace brx
 			const CascadeFiles files(false);
 			EXPECT_TRUE(detection.detect(Image(64, 64), HaarCascade::Face, 3, { 0, 0 }, { 0, 0 }).empty());
 		}
-		ASSERT_EQ(log.lines().size(), 1u);
-		EXPECT_EQ(log.lines()[0].level, LogLevel::Fail);
-		EXPECT_EQ(log.lines()[0].text, L"顔検出カスケード \"\" のロードに失敗しました。");
+		// The engine data lookup may add its own line before message 60.
+		ASSERT_FALSE(log.lines().empty());
+		EXPECT_EQ(log.lines().back().level, LogLevel::Fail);
+		EXPECT_EQ(log.lines().back().text, L"顔検出カスケード \"\" のロードに失敗しました。");
+		const size_t lines = log.lines().size();
 
 		// The file appearing later does not help this run: the cascade stays failed.
 		const CascadeFiles files(true);
 		const Image photo = Photo();
 		ASSERT_FALSE(photo.isEmpty());
 		EXPECT_TRUE(detection.detect(photo, HaarCascade::Face, 3, { 30, 30 }, { 0, 0 }).empty());
-		EXPECT_EQ(log.lines().size(), 1u);
+		EXPECT_EQ(log.lines().size(), lines);
 		// The other cascade is loaded on its own.
 		EXPECT_FALSE(detection.detect(photo, HaarCascade::FaceAnime, 3, { 30, 30 }, { 0, 0 }).empty());
-		EXPECT_EQ(log.lines().size(), 1u);
+		EXPECT_EQ(log.lines().size(), lines);
 	}
 
 	TEST(ObjectDetection, FindsTheFaceInAPhotograph)
