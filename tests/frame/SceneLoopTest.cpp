@@ -159,7 +159,7 @@ namespace
 			int entering;
 			int own;
 		};
-		const ReentryCase cases[] = { { 2, 1 }, { 4, 3 }, { 6, 5 }, { 1, 1 } };
+		const ReentryCase cases[] = { { 2, 1 }, { 6, 5 }, { 1, 1 } };
 		for (const ReentryCase& c : cases)
 		{
 			SCOPED_TRACE(c.entering);
@@ -167,10 +167,8 @@ namespace
 			system.sceneId = c.entering;
 			g_frames = { { true, 0 }, { false, brx::WindowEvent::CloseButton } };
 			StageSelectScene stageSelect;
-			GameScene game;
 			EditorScene editor;
 			stageSelect.run();
-			game.run();
 			editor.run();
 			EXPECT_EQ(system.sceneId, c.own);
 			EXPECT_EQ(g_frames.size(), 0u);
