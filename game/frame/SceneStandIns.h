@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in for the stage-select, in-game and editor scenes and the editor's state until
+// Stand-in for the in-game and editor scenes and the editor's state until
 // they are built: each follows the scene protocol, shows its name, and goes back to the
 // title on Cancel (Escape, gamepad button 1 or XInput B).
 #include "engine/core/system/System.h"
@@ -34,12 +34,6 @@ namespace detail
 		}
 	}
 }
-
-class StageSelectScene
-{
-public:
-	void run() { detail::RunStandInScene(1, 2, L"Stage select"); }
-};
 
 class GameScene
 {
