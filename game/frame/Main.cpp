@@ -9,6 +9,7 @@
 #include "game/frame/SceneLoop.h"
 #include "game/frame/SceneStandIns.h"
 #include "game/frame/SoundManager.h"
+#include "game/frame/StageSelectScene.h"
 #include "game/frame/TextureManager.h"
 #include "game/frame/TitleScene.h"
 #include "game/play/GameScene.h"

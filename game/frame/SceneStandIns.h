@@ -1,7 +1,7 @@
 #pragma once
-// Stand-in for the stage-select and editor scenes and the editor's state until
-// they are built: each follows the scene protocol, shows its name, and goes back to the
-// title on Cancel (Escape, gamepad button 1 or XInput B).
+// Stand-in for the editor scene and the editor's state until they are built: the scene
+// follows the scene protocol, shows its name, and goes back to the title on Cancel
+// (Escape, gamepad button 1 or XInput B).
 #include "engine/core/system/System.h"
 #include "engine/core/types/Types.h"
 #include "engine/text_gui/console/Print.h"
@@ -34,12 +34,6 @@ namespace detail
 		}
 	}
 }
-
-class StageSelectScene
-{
-public:
-	void run() { detail::RunStandInScene(1, 2, L"Stage select"); }
-};
 
 class EditorScene
 {

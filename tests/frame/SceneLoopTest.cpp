@@ -5,6 +5,7 @@
 #include "game/frame/GameSystem.h"
 #include "game/frame/SceneLoop.h"
 #include "game/frame/SceneStandIns.h"
+#include "game/frame/StageSelectScene.h"
 #include "tests/core/engine/EngineFixture.h"
 #include "tests/support/ConsoleCapture.h"
 

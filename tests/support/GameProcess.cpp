@@ -121,6 +121,19 @@ namespace brx::test
 		return m_event && ::WaitForSingleObject(m_event, milliseconds) == WAIT_OBJECT_0;
 	}
 
+	void PressKey(const WORD vk)
+	{
+		INPUT input = {};
+		input.type = INPUT_KEYBOARD;
+		input.ki.wVk = vk;
+		input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+		::SendInput(1, &input, sizeof(INPUT));
+		::Sleep(150);
+		input.ki.dwFlags = KEYEVENTF_KEYUP;
+		::SendInput(1, &input, sizeof(INPUT));
+		::Sleep(150);
+	}
+
 	bool SaveWindowShot(const HWND window, const String& name)
 	{
 		RECT client = {};
