@@ -2,6 +2,7 @@
 #include "engine/core/engine/BrixEngine.h"
 #include "engine/core/logger/Logger.h"
 #include "engine/core/window/IBrixWindow.h"
+#include "engine/media/mf/IBrixMF.h"
 
 namespace brx
 {
@@ -18,7 +19,8 @@ namespace brx
 	bool CMediaPlayer::init(const HWND window)
 	{
 		m_window = window;
-		return detail::GetMFVideoFunctions(m_functions);
+		m_functions = MFFunctions();
+		return BrixEngine::Exists() && BrixEngine::GetMF()->getFunctions(&m_functions);
 	}
 
 	ComPtr<CPlayer> CMediaPlayer::player()

@@ -73,6 +73,6 @@ namespace brx
 
 		CPlayer* m_player = nullptr;
 
-		MFVideoFunctions m_functions;
+		MFFunctions m_functions;
 	};
 }

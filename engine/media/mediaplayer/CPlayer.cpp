@@ -52,7 +52,7 @@ namespace brx
 		}
 	}
 
-	CPlayer::CPlayer(const HWND videoWindow, const HWND eventWindow, const MFVideoFunctions& functions)
+	CPlayer::CPlayer(const HWND videoWindow, const HWND eventWindow, const MFFunctions& functions)
 		: m_functions(functions), m_videoWindow(videoWindow), m_eventWindow(eventWindow)
 	{
 	}
@@ -62,7 +62,7 @@ namespace brx
 		shutdown();
 	}
 
-	HRESULT CPlayer::create(const HWND videoWindow, const HWND eventWindow, const MFVideoFunctions& functions, CPlayer** player)
+	HRESULT CPlayer::create(const HWND videoWindow, const HWND eventWindow, const MFFunctions& functions, CPlayer** player)
 	{
 		if (!player)
 		{

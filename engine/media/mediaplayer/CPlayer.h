@@ -5,7 +5,7 @@
 #include <atomic>
 #include <mutex>
 #include "engine/media/mediaplayer/IBrixMediaPlayer.h"
-#include "engine/media/mfvideo/MFVideoFunctions.h"
+#include "engine/media/mf/MFFunctions.h"
 #include "engine/graphics2d/d3d11/ComPtr.h"
 
 namespace brx
@@ -15,7 +15,7 @@ namespace brx
 	class CPlayer final : public IMFAsyncCallback
 	{
 	public:
-		static HRESULT create(HWND videoWindow, HWND eventWindow, const MFVideoFunctions& functions, CPlayer** player);
+		static HRESULT create(HWND videoWindow, HWND eventWindow, const MFFunctions& functions, CPlayer** player);
 
 		HRESULT openFile(const String& path);
 
@@ -64,7 +64,7 @@ namespace brx
 		STDMETHODIMP Invoke(IMFAsyncResult* result) override;
 
 	private:
-		CPlayer(HWND videoWindow, HWND eventWindow, const MFVideoFunctions& functions);
+		CPlayer(HWND videoWindow, HWND eventWindow, const MFFunctions& functions);
 
 		virtual ~CPlayer();
 
@@ -84,7 +84,7 @@ namespace brx
 
 		std::atomic<LONG> m_refCount{ 1 };
 
-		MFVideoFunctions m_functions;
+		MFFunctions m_functions;
 
 		// Guards the interface pointers and the size, which three threads reach.
 		mutable std::mutex m_lock;

@@ -1,6 +1,8 @@
 #include "engine/media/videowriter/CVideoWriter.h"
 #include <mferror.h>
+#include "engine/core/engine/BrixEngine.h"
 #include "engine/core/logger/Logger.h"
+#include "engine/media/mf/IBrixMF.h"
 #include "engine/data/filesystem/FileSystem.h"
 
 namespace brx
@@ -27,7 +29,11 @@ namespace brx
 
 	VideoWriter::CMFWriter::CMFWriter()
 	{
-		detail::GetMFVideoFunctions(m_functions);
+		// Without an engine the table stays empty and open refuses.
+		if (BrixEngine::Exists())
+		{
+			BrixEngine::GetMF()->getFunctions(&m_functions);
+		}
 	}
 
 	VideoWriter::CMFWriter::~CMFWriter()

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 #include "engine/media/videowriter/VideoWriter.h"
-#include "engine/media/mfvideo/MFVideoFunctions.h"
+#include "engine/media/mf/MFFunctions.h"
 #include "engine/graphics2d/d3d11/ComPtr.h"
 
 namespace brx
@@ -88,7 +88,7 @@ namespace brx
 
 		bool writeSample(const Image& image, int64 time, int64 duration);
 
-		MFVideoFunctions m_functions;
+		MFFunctions m_functions;
 
 		uint32 m_rateDenominator = 0;
 

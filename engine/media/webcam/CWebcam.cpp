@@ -5,6 +5,7 @@
 #include "engine/data/binary/BinaryWriter.h"
 #include "engine/data/filesystem/FileSystem.h"
 #include "engine/data/hash/MD5.h"
+#include "engine/core/window/Window.h"
 
 namespace brx
 {
@@ -111,9 +112,14 @@ namespace brx
 		return m_answered ? Optional<bool>(m_allowed) : Optional<bool>();
 	}
 
+	CWebcam::~CWebcam()
+	{
+		m_dialog.release();
+	}
+
 	void CWebcam::requestPermission()
 	{
-		if (m_dialog || (m_answered && m_allowed))
+		if (m_dialog.id() != 0 || (m_answered && m_allowed))
 		{
 			return;
 		}
@@ -123,36 +129,38 @@ namespace brx
 			m_allowed = true;
 			return;
 		}
-		auto dialog = std::make_unique<PermissionDialog>();
-		dialog->title = L"カメラの使用";
-		dialog->text = L"アプリケーションがカメラを\n使うことを許可しますか?";
-		dialog->buttons = { { L"allow", L"はい" }, { L"deny", L"いいえ" } };
-		dialog->order = TopmostOrder;
-		m_dialog = std::move(dialog);
+		GUI dialog{ GUIStyle() };
+		dialog.setTitle(L"カメラの使用");
+		dialog.addln(GUIText::Create(L"アプリケーションがカメラを\n使うことを許可しますか?"));
+		dialog.add(L"allow", GUIButton::Create(L"はい"));
+		dialog.add(L"deny", GUIButton::Create(L"いいえ"));
+		dialog.setCenter(Window::Center());
+		// Updated and drawn above every other window.
+		dialog.style().order = TopmostOrder;
+		m_dialog = dialog;
 	}
 
 	void CWebcam::update()
 	{
-		if (!m_dialog)
+		if (m_dialog.id() == 0)
 		{
 			return;
 		}
-		if (m_dialog->pushed(L"allow"))
+		if (m_dialog.button(L"allow").pushed())
 		{
 			m_answered = true;
 			m_allowed = true;
 			rememberPermission();
 		}
-		else if (m_dialog->pushed(L"deny"))
+		else if (m_dialog.button(L"deny").pushed())
 		{
 			m_answered = true;
 			m_allowed = false;
 		}
 		else
 		{
-			m_dialog->endFrame();
 			return;
 		}
-		m_dialog.reset();
+		m_dialog.release();
 	}
 }

@@ -1,7 +1,6 @@
 #pragma once
-#include <memory>
 #include "engine/media/webcam/IBrixWebcam.h"
-#include "engine/media/webcam/PermissionDialog.h"
+#include "engine/text_gui/gui/GUI.h"
 #include "engine/core/text/String.h"
 
 namespace brx
@@ -9,14 +8,16 @@ namespace brx
 	class CWebcam final : public IBrixWebcam
 	{
 	public:
+		~CWebcam() override;
+
 		void update() override;
 
 		Optional<bool> getPermission() override;
 
 		void requestPermission() override;
 
-		// The question on screen, null while none is asked.
-		[[nodiscard]] PermissionDialog* dialog() const noexcept { return m_dialog.get(); }
+		// The question's window; the null GUI (id 0) while none is asked.
+		[[nodiscard]] const GUI& dialog() const noexcept { return m_dialog; }
 
 		// Digest of user, system volume and program; another of any of them asks again.
 		[[nodiscard]] static String permissionKeyText(const String& modulePath, const Optional<String>& userSid, const Optional<uint32>& volumeSerial);
@@ -26,7 +27,7 @@ namespace brx
 		static void rememberPermission();
 
 	private:
-		std::unique_ptr<PermissionDialog> m_dialog;
+		GUI m_dialog;
 
 		bool m_answered = false;
 

@@ -6,6 +6,7 @@
 #include <future>
 #include "engine/media/mediaplayer/CMediaPlayer.h"
 #include "tests/deps/DepsPaths.h"
+#include "tests/media/support/MFEngine.h"
 #include "tests/support/LogCapture.h"
 
 namespace brx
@@ -37,7 +38,8 @@ namespace brx
 				m_window = ::CreateWindowW(L"BrixVideoTest", L"video", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
 					nullptr, nullptr, wc.hInstance, nullptr);
 				g_player = &player;
-				player.init(m_window);
+				EXPECT_TRUE(mf.ready());
+				EXPECT_TRUE(player.init(m_window));
 			}
 
 			~VideoWindow()
@@ -83,6 +85,9 @@ namespace brx
 			}
 
 			HWND handle() const { return m_window; }
+
+			// The entry points come from the engine's Media Foundation component.
+			test::MFEngine mf;
 
 			CMediaPlayer player;
 
@@ -141,6 +146,14 @@ namespace brx
 		log.clear();
 		EXPECT_FALSE(window.open(L"C:/nowhere/CLIP.MP4"));
 		EXPECT_TRUE(log.lines().empty());
+	}
+
+	TEST(MediaPlayer, WithoutTheEnginesMediaFoundationNothingOpens)
+	{
+		CMediaPlayer player;
+		EXPECT_FALSE(player.init(nullptr));
+		EXPECT_FALSE(player.open(L"C:/videos/clip.mp4"));
+		EXPECT_EQ(player.getState(), PlayerState::Closed);
 	}
 
 	TEST(MediaPlayer, WithoutAPlayerEverythingIsNeutral)

@@ -3,8 +3,9 @@
 #include <vfw.h>
 #include <vector>
 #include "engine/data/filesystem/FileSystem.h"
-#include "engine/media/mfvideo/MFVideoFunctions.h"
+#include "engine/media/mf/MFFunctions.h"
 #include "engine/media/videowriter/VideoWriter.h"
+#include "tests/media/support/MFEngine.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -87,8 +88,11 @@ namespace brx
 		EXPECT_EQ(detail::VideoBitRate({ 1001, 30000 }, 100, 10), 29'000u);
 		EXPECT_EQ(detail::VideoBitRate({ 0, 60 }, 100, 10), 0u);
 
-		MFVideoFunctions mf;
-		ASSERT_TRUE(detail::GetMFVideoFunctions(mf));
+		const test::MFEngine engine;
+		ASSERT_TRUE(engine.ready());
+		MFFunctions mf;
+		ASSERT_TRUE(BrixEngine::GetMF()->getFunctions(&mf));
+		ASSERT_NE(mf.MFFrameRateToAverageTimePerFrame, nullptr);
 		const struct
 		{
 			UINT32 rate, scale;
@@ -205,6 +209,8 @@ namespace brx
 	// opens must write and finish a readable file; one that cannot says so at open.
 	TEST(VideoWriter, CompressedCodecsWriteOrFailAtOpen)
 	{
+		const test::MFEngine engine;
+		ASSERT_TRUE(engine.ready());
 		const test::TempFolder folder;
 		for (int32 value = 0; value <= 11; ++value)
 		{
@@ -239,11 +245,23 @@ namespace brx
 
 	TEST(VideoWriter, MediaFoundationNeedsAFrameRate)
 	{
+		const test::MFEngine engine;
+		ASSERT_TRUE(engine.ready());
 		const test::TempFolder folder;
 		test::LogCapture log;
 		VideoWriter writer;
 		EXPECT_FALSE(writer.open(folder / L"x.mp4", { 16, 16 }, VideoCodec::H264, { 0, 60 }));
 		EXPECT_FALSE(writer.isOpened());
 		EXPECT_TRUE(log.lines().empty());
+	}
+
+	// Without the engine's Media Foundation component the writer has no entry points to call.
+	TEST(VideoWriter, MediaFoundationCodecsNeedTheEngine)
+	{
+		const test::TempFolder folder;
+		VideoWriter writer;
+		EXPECT_FALSE(writer.open(folder / L"x.wmv", { 16, 16 }, VideoCodec::WMV2, { 1, 30 }));
+		EXPECT_FALSE(writer.isOpened());
+		EXPECT_FALSE(FileSystem::Exists(folder / L"x.wmv"));
 	}
 }
