@@ -103,6 +103,7 @@ namespace
 		GameSystem::Instance().returnScene = 5;
 		GameSystem::Instance().sceneId = 4;
 		ASSERT_TRUE(m_scene->enter());
+		EXPECT_EQ(GameSystem::Instance().sceneId, 3) << "a restart enters as the race";
 		for (int i = 0; i < 180; ++i)
 		{
 			ASSERT_TRUE(frame());
