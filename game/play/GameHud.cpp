@@ -301,7 +301,8 @@ void GuideCounter::draw()
 	{
 		const brx::int32 place = records.lastGuidePlace;
 		const brx::String banner = place < 3 ? L"Guide Count " + PlaceText(place) + L" Record !" : L"Guide Count " + PlaceText(place) + L" Record !!";
-		bannerFont(banner).drawAt(brx::Vec2(screenW / 2, 2 * iconRect.h + 20), Red);
+		// Under the section panel, which it would run into at the counter's height.
+		bannerFont(banner).drawAt(brx::Vec2(screenW / 2, 2 * iconRect.h + 110), Red);
 	}
 }
 

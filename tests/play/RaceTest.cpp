@@ -143,4 +143,17 @@ namespace
 			EXPECT_TRUE(raceUntil(3, 60 * 120)) << Where();
 		}
 	}
+
+	// And in the hook style: the same runs with the hook style's lighter jump, and the hook
+	// stage, whose pits are too wide to jump, with swings across and a grapple to the goal.
+	TEST_F(RaceTest, EverySampleStageCanBeFinishedInTheHookStyle)
+	{
+		for (const wchar_t* name : { L"01_Runway", L"02_Hills", L"03_Chimney", L"04_Loop", L"05_Hookway" })
+		{
+			SCOPED_TRACE(testing::Message() << brx::String(name).narrow());
+			m_runner = kestrova::test::Runner();
+			enterStage(name, EnumStyle::HookShooter);
+			EXPECT_TRUE(raceUntil(3, 60 * 120)) << Where();
+		}
+	}
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <windows.h>
@@ -36,7 +37,8 @@ namespace
 					cells += c;
 				}
 			}
-			if (cells.rfind("TimeRecord", 0) == 0)
+			// The file may begin with a byte-order mark.
+			if (cells.find("TimeRecord") != std::string::npos)
 			{
 				inTimes = true;
 				continue;
@@ -85,11 +87,12 @@ namespace
 			::SetForegroundWindow(window);
 			::Sleep(300);
 			const ULONGLONG begin = ::GetTickCount64();
-			// The first leg also waits out the countdown.
-			for (int leg = 0; leg < 12 && best < 0 && ::GetTickCount64() - begin < 75000; ++leg)
+			// Legs long enough for a loaded machine's 25 frames a second; the first one also
+			// waits out the countdown.
+			for (int leg = 0; leg < 8 && best < 0 && ::GetTickCount64() - begin < 110000; ++leg)
 			{
 				const WORD direction = (leg % 2 == 0) ? 'D' : 'A';
-				const ULONGLONG legEnd = ::GetTickCount64() + (leg == 0 ? 14000 : 9000);
+				const ULONGLONG legEnd = ::GetTickCount64() + (leg == 0 ? 24000 : 16000);
 				SendKey(direction, true);
 				while (::GetTickCount64() < legEnd)
 				{
@@ -97,7 +100,7 @@ namespace
 					::Sleep(80);
 					SendKey(VK_SPACE, false);
 					::Sleep(120);
-					if (!shot && leg == 0 && ::GetTickCount64() + 5000 > legEnd)
+					if (!shot && leg == 0 && ::GetTickCount64() + 10000 > legEnd)
 					{
 						shot = test::SaveWindowShot(window, L"RaceRun.InProgress");
 					}
@@ -116,6 +119,7 @@ namespace
 			::PostMessageW(window, WM_CLOSE, 0, 0);
 		};
 		const test::GameRun run = test::RunGame(launch);
+		std::printf("RaceRun: best time %lld ms\n", best);
 		ASSERT_TRUE(run.started);
 		ASSERT_TRUE(framed) << "no frame was presented";
 		EXPECT_TRUE(shot);
