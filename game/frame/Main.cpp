@@ -16,6 +16,7 @@
 #include "game/play/LapRecords.h"
 #include "game/play/Player.h"
 #include "game/play/StageData.h"
+#include <windows.h>
 
 namespace
 {
@@ -49,6 +50,43 @@ namespace
 		PlayerParams::Instance().load();
 	}
 
+	// Test hook for the end-to-end runs, until stage select can be driven to a race:
+	//   BRX_TEST_STAGE=<folder>/  the game opens on the race of the stage in that folder,
+	//                             as if stage select had started it; Exit returns there.
+	// Without the variable the game starts on its title as always.
+	void EnterTestStage()
+	{
+		const DWORD length = ::GetEnvironmentVariableW(L"BRX_TEST_STAGE", nullptr, 0);
+		if (length == 0)
+		{
+			return;
+		}
+		std::wstring folder(length, L'\0');
+		folder.resize(::GetEnvironmentVariableW(L"BRX_TEST_STAGE", folder.data(), length));
+		if (folder.empty())
+		{
+			return;
+		}
+		for (wchar_t& c : folder)
+		{
+			if (c == L'\\')
+			{
+				c = L'/';
+			}
+		}
+		if (folder.back() != L'/')
+		{
+			folder += L'/';
+		}
+		if (!StageData::Instance().setStage(1, brx::String(folder)))
+		{
+			return;
+		}
+		GameSystem& system = GameSystem::Instance();
+		system.sceneId = 3;
+		system.returnScene = 1;
+	}
+
 	void SetUpWindow()
 	{
 		const GameSystem& system = GameSystem::Instance();
@@ -67,6 +105,7 @@ void Main()
 	CreateSingletons();
 	LoadEverything();
 	SetUpWindow();
+	EnterTestStage();
 
 	// Declared in construction order, so they are destroyed in reverse.
 	GameScene gameScene;

@@ -61,7 +61,8 @@ void LapTimer::start()
 	totalTime = 0.0;
 	smallFont = HudFont(12);
 	largeFont = HudFont(16);
-	lineHeight = 20;
+	// A line and a clear gap: the font's own height is close to its size in points times 1.5.
+	lineHeight = smallFont.height() + 6;
 	sectionText = ZeroTime;
 	fadeTime = 0.5;
 	LapRecords::Instance().load(StageData::Instance().getFolder());
@@ -138,11 +139,16 @@ void LapTimer::draw() const
 	const brx::int32 w = brx::Window::BaseSize().x;
 	const brx::int32 lapCount = static_cast<brx::int32>(laps.size());
 	const brx::int32 h = lineHeight;
+	// Panels keep a fixed margin from the screen's edge and between each other.
+	constexpr brx::int32 Margin = 20;
+	constexpr brx::int32 Pad = 8;
 
-	const brx::int32 wT = Width(smallFont, ZeroTime);
-	const brx::int32 x0 = w - h - wT;
-	const brx::int32 y0 = h;
-	brx::Rect(x0 - h / 2, y0 - h / 2, wT + h, (lapCount + 5) * h).draw(Backdrop);
+	const brx::int32 wT = std::max({ Width(smallFont, ZeroTime), lapTimeLabel(smallFont).region().w, totalTimeLabel(smallFont).region().w });
+	const brx::int32 x0 = w - Margin - Pad - wT;
+	const brx::int32 y0 = Margin + Pad;
+	// The label, a line per lap, a gap, the total's label and the total.
+	const brx::int32 lapPanelBottom = y0 + (lapCount + 3) * h + smallFont.height() + Pad;
+	brx::Rect(x0 - Pad, y0 - Pad, wT + 2 * Pad, lapPanelBottom - (y0 - Pad)).draw(Backdrop);
 	lapTimeLabel(smallFont).draw(x0, y0, White);
 	for (brx::int32 i = 1; i <= lapCount; ++i)
 	{
@@ -151,10 +157,11 @@ void LapTimer::draw() const
 	totalTimeLabel(smallFont).draw(x0, y0 + (lapCount + 2) * h, White);
 	smallFont(StrFromTime(totalTime)).draw(x0, y0 + (lapCount + 3) * h, White);
 
-	const brx::int32 wS = Width(smallFont, L"SectionTime");
-	const brx::int32 x1 = w - 2 * (h + wS);
-	const brx::int32 y1 = h;
-	brx::Rect(x1 - h / 2, y1 - h / 2, wS + h, 4 * h).draw(Backdrop);
+	const brx::int32 wS = std::max(sectionTimeLabel(smallFont).region().w, Width(smallFont, ZeroTime));
+	const brx::int32 x1 = x0 - Pad - Margin - Pad - wS;
+	const brx::int32 y1 = y0;
+	// The label, the running section and the last one sliding down under it.
+	brx::Rect(x1 - Pad, y1 - Pad, wS + 2 * Pad, 2 * h + smallFont.height() + 2 * Pad).draw(Backdrop);
 	sectionTimeLabel(smallFont).draw(x1, y1, White);
 	const double f = fadeTime > 0.0 ? sectionFade / fadeTime : 1.0;
 	const brx::String running = StrFromTime(sectionTime(std::min(player.lapsDone, lapCount - 1), player.targetCheckPoint));
@@ -168,7 +175,7 @@ void LapTimer::draw() const
 	if ((player.raceState == 3 || player.raceState == 4) && records.lastTimePlace < static_cast<brx::int32>(records.timeRecords.size()))
 	{
 		const brx::String banner = PlaceText(records.lastTimePlace) + L" Record !";
-		largeFont(banner).draw(w - Width(largeFont, banner) - h, (lapCount + 5) * h + 10, Red);
+		largeFont(banner).draw(w - Width(largeFont, banner) - Margin, lapPanelBottom + 10, Red);
 	}
 }
 
@@ -294,7 +301,8 @@ void GuideCounter::draw()
 	{
 		const brx::int32 place = records.lastGuidePlace;
 		const brx::String banner = place < 3 ? L"Guide Count " + PlaceText(place) + L" Record !" : L"Guide Count " + PlaceText(place) + L" Record !!";
-		bannerFont(banner).drawAt(brx::Vec2(screenW / 2, 2 * iconRect.h + 20), Red);
+		// Under the section panel, which it would run into at the counter's height.
+		bannerFont(banner).drawAt(brx::Vec2(screenW / 2, 2 * iconRect.h + 110), Red);
 	}
 }
 

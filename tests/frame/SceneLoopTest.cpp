@@ -160,6 +160,7 @@ namespace
 			int entering;
 			int own;
 		};
+		// The race scene's 4 to 3 is the play tests' (it needs a stage and the pictures).
 		const ReentryCase cases[] = { { 2, 1 }, { 6, 5 }, { 1, 1 } };
 		for (const ReentryCase& c : cases)
 		{

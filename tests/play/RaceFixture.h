@@ -64,12 +64,22 @@ namespace kestrova::test
 			const bool below = dy < -60.0 && std::abs(dx) < 100.0;
 			const bool edge = want != 0 && !GroundAhead(p.position, want);
 			const bool wall = want != 0 && WallAhead(p.position, want);
+			if (p.moveState == EnumPlayerState::Ground)
+			{
+				m_edgeJump = edge;
+			}
 			if (p.moveState == EnumPlayerState::Ground && (stuck || below || edge || wall))
 			{
 				c.run.jump = !m_lastJump;
 			}
 			c.run.right = want > 0;
 			c.run.left = want < 0;
+			c.game.right.pressed = c.run.right;
+			c.game.left.pressed = c.run.left;
+			if (GameSystem::Instance().style == static_cast<brx::int32>(EnumStyle::HookShooter))
+			{
+				useHooks(p, want, dy, c);
+			}
 			m_heldFrames = (want != 0 && want == m_lastWant) ? m_heldFrames + 1 : 0;
 			m_lastWant = want;
 			m_lastJump = c.run.jump;
@@ -77,16 +87,79 @@ namespace kestrova::test
 		}
 
 	private:
+		// Over a pit it cannot jump, the runner swings across on hook A and lets go once past
+		// the anchor; below a ledge it cannot climb, hook B pulls it up.
+		void useHooks(const Player& p, const int want, const double dy, RaceControls& c)
+		{
+			const auto hold = [](ControlState& button, const bool down) {
+				button.clicked = down;
+				button.pressed = true;
+			};
+			if (p.moveState == EnumPlayerState::Swing)
+			{
+				// By the position, not the swing angle: the angle is set a step after the catch.
+				const brx::Vec2 d = p.position - p.hookA.tip;
+				const double ahead = (p.hookA.direction == static_cast<brx::int32>(EnumDirec::UpRight)) ? d.x : -d.x;
+				const bool past = ahead > std::cos(ReleaseAngle / 57.29577951308232) * d.length();
+				if (past || ++m_swingFrames > 90)
+				{
+					c.game.hookA.released = true;
+					m_edgeJump = false;
+					m_swingFrames = 0;
+				}
+				else
+				{
+					hold(c.game.hookA, false);
+				}
+				return;
+			}
+			if (p.moveState == EnumPlayerState::Grapple)
+			{
+				if (dy > -40.0 || (p.hookB.tip - p.position).length() < 30.0 || ++m_swingFrames > 90)
+				{
+					c.game.hookB.released = true;
+					m_edgeJump = false;
+					m_swingFrames = 0;
+				}
+				else
+				{
+					hold(c.game.hookB, false);
+				}
+				return;
+			}
+			if (p.hookA.state == EnumHookState::Flying)
+			{
+				hold(c.game.hookA, false);
+			}
+			if (p.hookB.state == EnumHookState::Flying)
+			{
+				hold(c.game.hookB, false);
+			}
+			if (p.moveState != EnumPlayerState::Air || want == 0 || p.velocity.y < -FireRise)
+			{
+				return;
+			}
+			const bool idle = p.hookA.state == EnumHookState::Idle && p.hookB.state == EnumHookState::Idle;
+			if (idle && m_edgeJump && dy < -150.0 && WallAhead(p.position, want, 300))
+			{
+				hold(c.game.hookB, true);
+			}
+			else if (idle && m_edgeJump && !GroundBelow(p.position, want))
+			{
+				hold(c.game.hookA, true);
+			}
+		}
+
 		static bool Overlaps(const brx::Rect& a, const brx::Rect& b)
 		{
 			return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 		}
 
 		// A wall side within a short run ahead at the body's height.
-		static bool WallAhead(const brx::Vec2& position, int direction)
+		static bool WallAhead(const brx::Vec2& position, int direction, brx::int32 reach = 30)
 		{
-			const brx::int32 x = static_cast<brx::int32>(position.x) + (direction > 0 ? 60 : -90);
-			const brx::Rect probe(x, static_cast<brx::int32>(position.y) - 14, 30, 28);
+			const brx::int32 x = static_cast<brx::int32>(position.x) + (direction > 0 ? 60 : -60 - reach);
+			const brx::Rect probe(x, static_cast<brx::int32>(position.y) - 14, reach, 28);
 			for (const MapWall& wall : StageData::Instance().mapObjects.walls)
 			{
 				if (Overlaps(probe, brx::Rect(wall.x, wall.y, wall.w, wall.h)))
@@ -118,7 +191,32 @@ namespace kestrova::test
 			return false;
 		}
 
+		// A pit: nothing to land on within a fall of 250 px ahead.
+		static bool GroundBelow(const brx::Vec2& position, int direction)
+		{
+			const brx::Rect probe(static_cast<brx::int32>(position.x) + direction * 100 - 4, static_cast<brx::int32>(position.y), 8, 250);
+			for (const MapWall& wall : StageData::Instance().mapObjects.walls)
+			{
+				if (Overlaps(probe, brx::Rect(wall.x, wall.y, wall.w, wall.h)))
+				{
+					return true;
+				}
+			}
+			return false;
+		}
+
+		// Degrees above the anchor's level, on its far side, at which a swing is let go.
+		static constexpr double ReleaseAngle = 35.0;
+
+		// Hooks are fired near the top of a jump, when the rise has slowed to this.
+		static constexpr double FireRise = 120.0;
+
 		int m_lastWant = 0;
+
+		// The last jump left an edge; frames on the current hook.
+		bool m_edgeJump = false;
+
+		int m_swingFrames = 0;
 
 		int m_heldFrames = 0;
 

@@ -103,6 +103,7 @@ namespace
 		GameSystem::Instance().returnScene = 5;
 		GameSystem::Instance().sceneId = 4;
 		ASSERT_TRUE(m_scene->enter());
+		EXPECT_EQ(GameSystem::Instance().sceneId, 3) << "a restart enters as the race";
 		for (int i = 0; i < 180; ++i)
 		{
 			ASSERT_TRUE(frame());
@@ -139,6 +140,19 @@ namespace
 			SCOPED_TRACE(testing::Message() << brx::String(name).narrow());
 			m_runner = kestrova::test::Runner();
 			enterStage(name);
+			EXPECT_TRUE(raceUntil(3, 60 * 120)) << Where();
+		}
+	}
+
+	// And in the hook style: the same runs with the hook style's lighter jump, and the hook
+	// stage, whose pits are too wide to jump, with swings across and a grapple to the goal.
+	TEST_F(RaceTest, EverySampleStageCanBeFinishedInTheHookStyle)
+	{
+		for (const wchar_t* name : { L"01_Runway", L"02_Hills", L"03_Chimney", L"04_Loop", L"05_Hookway" })
+		{
+			SCOPED_TRACE(testing::Message() << brx::String(name).narrow());
+			m_runner = kestrova::test::Runner();
+			enterStage(name, EnumStyle::HookShooter);
 			EXPECT_TRUE(raceUntil(3, 60 * 120)) << Where();
 		}
 	}

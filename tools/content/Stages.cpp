@@ -153,25 +153,28 @@ namespace brx::content
 			// carries the runner over, the grapple hook (B) pulls it up to the last ledge.
 			{
 				StageDesign s{ "05_Hookway", 1, "HookShooter" };
-				Frame(s, 0, 3600, -400, 800);
+				Frame(s, 0, 4000, -400, 800);
+				// The floor between the first two pits is long enough to land a full swing on.
 				s.walls.push_back({ 0, 600, 700, 260 });
-				s.walls.push_back({ 1300, 600, 500, 260 });
-				s.walls.push_back({ 2400, 600, 500, 260 });
-				s.walls.push_back({ 3200, 300, 400, 560 });
+				s.walls.push_back({ 1300, 600, 900, 260 });
+				s.walls.push_back({ 2800, 600, 500, 260 });
+				s.walls.push_back({ 3600, 300, 400, 560 });
 				// The pit floors catch a fall; a wall jump up the pit side gets back out.
 				s.walls.push_back({ 700, 800, 600, 60 });
-				s.walls.push_back({ 1800, 800, 600, 60 });
-				s.walls.push_back({ 2900, 800, 300, 60 });
+				s.walls.push_back({ 2200, 800, 600, 60 });
+				s.walls.push_back({ 3300, 800, 300, 60 });
 				// Ceiling beams to hook on.
 				s.walls.push_back({ 800, 200, 400, 40 });
-				s.walls.push_back({ 1900, 200, 400, 40 });
-				s.walls.push_back({ 2700, 60, 400, 40 });
-				s.slopes.push_back({ "DownLeft", "Nomal", { 2900, -40, 300, 100 } });
+				s.walls.push_back({ 2300, 200, 400, 40 });
+				s.slopes.push_back({ "DownLeft", "Nomal", { 3300, -40, 300, 100 } });
+				// Over the ledge's near end, low enough for a wire fired at the top of a jump
+				// from the last floor's edge; the goal stands clear of it.
+				s.walls.push_back({ 3600, 140, 200, 40 });
 				s.player = { 100, 400, 60, 60 };
 				s.gates.push_back({ false, { 60, 460, 140, 140 }, {} });
 				s.gates.push_back({ true, { 1440, 420, 160, 160 }, { { 1000, 340 }, { 1100, 380 } } });
-				s.gates.push_back({ true, { 2560, 420, 160, 160 }, { { 2100, 340 }, { 2200, 380 } } });
-				s.gates.push_back({ false, { 3360, 120, 140, 180 }, { { 3000, 220 } } });
+				s.gates.push_back({ true, { 2960, 420, 160, 160 }, { { 2500, 340 }, { 2600, 380 } } });
+				s.gates.push_back({ false, { 3840, 120, 140, 180 }, { { 3540, 320 } } });
 				stages.push_back(s);
 			}
 			return stages;
