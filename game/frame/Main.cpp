@@ -2,6 +2,7 @@
 // then the scenes run until the player quits or closes the window.
 #include "engine/core/system/System.h"
 #include "engine/core/window/Window.h"
+#include "game/editor/EditorState.h"
 #include "game/frame/AssetArchives.h"
 #include "game/frame/GameFont.h"
 #include "game/frame/GameSystem.h"

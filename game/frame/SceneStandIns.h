@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in for the editor scene and the editor's state until they are built: the scene
+// Stand-in for the editor scene until it is built: the scene
 // follows the scene protocol, shows its name, and goes back to the title on Cancel
 // (Escape, gamepad button 1 or XInput B).
 #include "engine/core/system/System.h"
@@ -8,7 +8,6 @@
 #include "game/frame/GameSystem.h"
 #include "game/frame/InputPredicates.h"
 #include "game/frame/SceneLoop.h"
-#include "game/frame/Singleton.h"
 
 namespace detail
 {
@@ -39,10 +38,4 @@ class EditorScene
 {
 public:
 	void run() { detail::RunStandInScene(5, 6, L"Stage editor"); }
-};
-
-class EditorState
-{
-public:
-	[[nodiscard]] static EditorState& Instance() { return SingletonInstance<EditorState>(); }
 };
