@@ -98,6 +98,7 @@ set(BRX_SHADERC "${BRX_DEPS_PREFIX}/bin/brx-shaderc.exe")
 foreach(_brx_file "${BRX_SHADERC}" "${BRX_OPENCV_DATA_DIR}/haarcascades"
     "${BRX_RUNTIME_DLL_DIR}/SoundTouch/SoundTouch.dll"
     "${BRX_RUNTIME_DLL_DIR}/libqrencode/libqrencode.dll"
+    "${BRX_RUNTIME_DLL_DIR}/libzbar/libzbar.dll"
     "${BRX_RUNTIME_DLL_DIR}/libmpg123/libmpg123-0.dll")
   if(NOT EXISTS "${_brx_file}")
     message(FATAL_ERROR "${_brx_file} is missing from ${BRX_DEPS_PREFIX}")

@@ -2,6 +2,7 @@
 // then the scenes run until the player quits or closes the window.
 #include "engine/core/system/System.h"
 #include "engine/core/window/Window.h"
+#include "game/editor/EditorState.h"
 #include "game/frame/AssetArchives.h"
 #include "game/frame/GameFont.h"
 #include "game/frame/GameSystem.h"
@@ -9,11 +10,14 @@
 #include "game/frame/SceneLoop.h"
 #include "game/frame/SceneStandIns.h"
 #include "game/frame/SoundManager.h"
+#include "game/frame/StageSelectScene.h"
 #include "game/frame/TextureManager.h"
 #include "game/frame/TitleScene.h"
+#include "game/play/GameScene.h"
 #include "game/play/LapRecords.h"
 #include "game/play/Player.h"
 #include "game/play/StageData.h"
+#include <windows.h>
 
 namespace
 {
@@ -47,6 +51,43 @@ namespace
 		PlayerParams::Instance().load();
 	}
 
+	// Test hook for the end-to-end runs, until stage select can be driven to a race:
+	//   BRX_TEST_STAGE=<folder>/  the game opens on the race of the stage in that folder,
+	//                             as if stage select had started it; Exit returns there.
+	// Without the variable the game starts on its title as always.
+	void EnterTestStage()
+	{
+		const DWORD length = ::GetEnvironmentVariableW(L"BRX_TEST_STAGE", nullptr, 0);
+		if (length == 0)
+		{
+			return;
+		}
+		std::wstring folder(length, L'\0');
+		folder.resize(::GetEnvironmentVariableW(L"BRX_TEST_STAGE", folder.data(), length));
+		if (folder.empty())
+		{
+			return;
+		}
+		for (wchar_t& c : folder)
+		{
+			if (c == L'\\')
+			{
+				c = L'/';
+			}
+		}
+		if (folder.back() != L'/')
+		{
+			folder += L'/';
+		}
+		if (!StageData::Instance().setStage(1, brx::String(folder)))
+		{
+			return;
+		}
+		GameSystem& system = GameSystem::Instance();
+		system.sceneId = 3;
+		system.returnScene = 1;
+	}
+
 	void SetUpWindow()
 	{
 		const GameSystem& system = GameSystem::Instance();
@@ -65,6 +106,7 @@ void Main()
 	CreateSingletons();
 	LoadEverything();
 	SetUpWindow();
+	EnterTestStage();
 
 	// Declared in construction order, so they are destroyed in reverse.
 	GameScene gameScene;

@@ -1,14 +1,13 @@
 #pragma once
-// Stand-in for the stage-select, in-game and editor scenes and the editor's state until
-// they are built: each follows the scene protocol, shows its name, and goes back to the
-// title on Cancel (Escape, gamepad button 1 or XInput B).
+// Stand-in for the editor scene until it is built: the scene
+// follows the scene protocol, shows its name, and goes back to the title on Cancel
+// (Escape, gamepad button 1 or XInput B).
 #include "engine/core/system/System.h"
 #include "engine/core/types/Types.h"
 #include "engine/text_gui/console/Print.h"
 #include "game/frame/GameSystem.h"
 #include "game/frame/InputPredicates.h"
 #include "game/frame/SceneLoop.h"
-#include "game/frame/Singleton.h"
 
 namespace detail
 {
@@ -35,26 +34,8 @@ namespace detail
 	}
 }
 
-class StageSelectScene
-{
-public:
-	void run() { detail::RunStandInScene(1, 2, L"Stage select"); }
-};
-
-class GameScene
-{
-public:
-	void run() { detail::RunStandInScene(3, 4, L"Race"); }
-};
-
 class EditorScene
 {
 public:
 	void run() { detail::RunStandInScene(5, 6, L"Stage editor"); }
-};
-
-class EditorState
-{
-public:
-	[[nodiscard]] static EditorState& Instance() { return SingletonInstance<EditorState>(); }
 };

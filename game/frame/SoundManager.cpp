@@ -106,6 +106,18 @@ void SoundTable::stopAll()
 	}
 }
 
+bool SoundTable::anyPlaying() const
+{
+	for (const auto& [id, entry] : entries)
+	{
+		if (entry.sound.isPlaying())
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
 SoundManager& SoundManager::Instance()
 {
 	return SingletonInstance<SoundManager>();

@@ -37,6 +37,8 @@ public:
 
 	void stopAll();
 
+	[[nodiscard]] bool anyPlaying() const;
+
 	void clear() { entries.clear(); }
 };
 

@@ -19,18 +19,6 @@ namespace
 
 	constexpr const wchar_t* FontName = L"UmePlus P Gothic";
 
-	[[nodiscard]] bool AnyPlaying(const SoundTable& table)
-	{
-		for (const auto& [id, entry] : table.entries)
-		{
-			if (entry.sound.isPlaying())
-			{
-				return true;
-			}
-		}
-		return false;
-	}
-
 	void UseTextureCursor()
 	{
 		const brx::Texture texture(TextureManager::Instance().uiAtlas.getImage(L"cursor"));
@@ -54,7 +42,7 @@ void TitleScene::run()
 	brx::Window::SetBaseSize(brx::Size(system.windowWidth, system.windowHeight));
 
 	SoundTable& music = SoundManager::Instance().titleBGM;
-	if (!AnyPlaying(music))
+	if (!music.anyPlaying())
 	{
 		music.playExclusive(L"title");
 	}

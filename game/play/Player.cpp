@@ -1,7 +1,10 @@
 #include "game/play/Player.h"
+#include "engine/core/engine/BrixEngine.h"
 #include "engine/core/input/Input.h"
 #include "game/frame/Collision.h"
 #include "game/frame/PlayerParams.h"
+#include "game/frame/SoundManager.h"
+#include "game/play/PlayEffects.h"
 #include "game/frame/Singleton.h"
 #include "game/play/StageData.h"
 
@@ -22,6 +25,15 @@ namespace
 	[[nodiscard]] bool AnyClicked(const brx::Key& keyboard, const brx::Key& pad, const brx::Key& controller)
 	{
 		return keyboard.clicked() || pad.clicked() || controller.clicked();
+	}
+
+	// The runner's steps also run without the engine (headless), where there is nothing to hear.
+	void PlayerSound(const wchar_t* id)
+	{
+		if (brx::BrixEngine::Exists())
+		{
+			SoundManager::Instance().playerSE.play(id);
+		}
 	}
 
 	void ResetHook(Hook& hook, const EnumPlayerState catchMoveState, const wchar_t* anchorTexture)
@@ -289,6 +301,12 @@ void PlayerView::enterGround()
 	Player& p = player();
 	p.jumpsLeft = 1;
 	p.animFrames = 0;
+	const brx::Point feet(static_cast<brx::int32>(p.position.x), static_cast<brx::int32>(p.position.y + p.hitSize.y / 2));
+	const double w = p.hitSize.x;
+	const double h = p.hitSize.y;
+	groundDust.add(MakePlayerDust(feet, { w * 1.4, -h * 0.5 }, 1));
+	groundDust.add(MakePlayerDust(feet, { -w * 1.4, -h * 0.5 }, 1));
+	PlayerSound(L"10001");
 }
 
 void PlayerView::updateGround(const RunControls& controls)
@@ -344,6 +362,7 @@ void PlayerView::jump()
 	p.running = true;
 	p.jumpsLeft -= 1;
 	p.velocity.y = params().JumpAcc.y;
+	PlayerSound(L"10000");
 }
 
 void PlayerView::groundBrake()
@@ -458,6 +477,19 @@ void PlayerView::enterWallStick()
 	p.velocity.x = 0.0;
 	p.jumpsLeft = 1;
 	wallPush = 0.0;
+	const brx::int32 x = static_cast<brx::int32>(p.position.x);
+	const brx::int32 y = static_cast<brx::int32>(p.position.y);
+	const double w = p.hitSize.x;
+	const double h = p.hitSize.y;
+	if (p.wallFacing == FacingRight)
+	{
+		wallDust.add(MakePlayerDust({ x - p.hitSize.x / 2, y }, { w * 0.5, -h * 1.4 }, 1));
+	}
+	else
+	{
+		wallDust.add(MakePlayerDust({ x + p.hitSize.x / 2, y }, { -w * 0.5, -h * 1.4 }, 1));
+	}
+	PlayerSound(L"10001");
 }
 
 void PlayerView::updateWallStick(const RunControls& controls)
@@ -510,6 +542,7 @@ void PlayerView::wallJump()
 	const brx::Vec2 acc = params().WallJumpAccRight * p.moveFactor;
 	wallPush = 0.0;
 	p.velocity = (p.wallFacing == FacingRight) ? acc : brx::Vec2{ -acc.x, acc.y };
+	PlayerSound(L"10000");
 }
 
 void PlayerView::wallPushOff()

@@ -3,6 +3,7 @@
 #include "engine/core/geometry/Point.h"
 #include "engine/core/geometry/Rect.h"
 #include "engine/core/geometry/Vec2.h"
+#include "engine/core/effect/Effect.h"
 #include "engine/core/text/String.h"
 #include "engine/core/types/Types.h"
 
@@ -80,6 +81,9 @@ struct Hook
 
 	// The angle of the wire from the player to the tip, which the next catch uses.
 	void updateAngle(const brx::Vec2& position);
+
+	// The wire from the player to the tip and the anchor on it; nothing while Idle.
+	void draw(const brx::Vec2& position);
 
 private:
 	void attach(Player& player, const brx::Vec2& anchor);
@@ -171,6 +175,9 @@ public:
 
 	brx::int32 raceState = 0;
 
+	// The counters of a new race on a stage with that many checkpoints, and a new movement.
+	void resetRace(brx::int32 checkPointCount);
+
 	void resetMovement();
 
 	void placeAt(const brx::Vec2& p);
@@ -220,6 +227,10 @@ public:
 
 	brx::Point spriteOffset;
 
+	brx::Effect groundDust;
+
+	brx::Effect wallDust;
+
 	// Puts the runner, falling, at the centre of the stage's start area.
 	void place();
 
@@ -228,6 +239,20 @@ public:
 
 	// One step with the given controls: the state's handler, then the position.
 	void update(const RunControls& controls);
+
+	// The sprite follows the position.
+	void follow();
+
+	// Hooks, sprite and dust.
+	void draw();
+
+	void drawGround(const brx::Rect& rect);
+
+	void drawAir(const brx::Rect& rect);
+
+	void drawWallStick(const brx::Rect& rect);
+
+	void drawHooked();
 
 	void enterGround();
 
@@ -278,6 +303,9 @@ private:
 	// Starts a swing or grapple around the hook's anchor; the sign is the turning sense
 	// of a hook fired up to the right.
 	void enterHooked(const Hook& hook, double upRightSign);
+
+	// The sprite of the skin's animation, on the side given.
+	void drawSprite(const brx::Rect& rect, const brx::String& key, bool left);
 
 	// Moves the player to the next point of its circle around the anchor.
 	void followCircle(const Hook& hook);

@@ -113,9 +113,9 @@ namespace
 		EXPECT_EQ(player.hookA.returnSteps, 20);
 
 		// 1/20 of the way left, then 1/19 ... then the whole rest: at the player after 20 steps.
-		const Vec2 far = player.hookA.tip;
+		const Vec2 farTip = player.hookA.tip;
 		step(Held);
-		EXPECT_NEAR(player.hookA.tip.x, far.x - (far.x - 200.0) / 20.0, 1e-9);
+		EXPECT_NEAR(player.hookA.tip.x, farTip.x - (farTip.x - 200.0) / 20.0, 1e-9);
 		for (int i = 2; i <= 20; ++i)
 		{
 			step();

@@ -121,6 +121,19 @@ namespace brx::test
 		return m_event && ::WaitForSingleObject(m_event, milliseconds) == WAIT_OBJECT_0;
 	}
 
+	void PressKey(const WORD vk)
+	{
+		INPUT input = {};
+		input.type = INPUT_KEYBOARD;
+		input.ki.wVk = vk;
+		input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+		::SendInput(1, &input, sizeof(INPUT));
+		::Sleep(150);
+		input.ki.dwFlags = KEYEVENTF_KEYUP;
+		::SendInput(1, &input, sizeof(INPUT));
+		::Sleep(150);
+	}
+
 	bool SaveWindowShot(const HWND window, const String& name)
 	{
 		RECT client = {};
@@ -130,7 +143,11 @@ namespace brx::test
 		}
 		const int32 w = client.right;
 		const int32 h = client.bottom;
-		const HDC source = ::GetDC(window);
+		// The screen under the client area: the game draws through the GPU, which a copy
+		// from the window's own device context does not always see.
+		POINT origin = {};
+		::ClientToScreen(window, &origin);
+		const HDC source = ::GetDC(nullptr);
 		const HDC memory = ::CreateCompatibleDC(source);
 		BITMAPINFO info = {};
 		info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -145,7 +162,7 @@ namespace brx::test
 		if (bitmap && bits)
 		{
 			const HGDIOBJ old = ::SelectObject(memory, bitmap);
-			if (::BitBlt(memory, 0, 0, w, h, source, 0, 0, SRCCOPY))
+			if (::BitBlt(memory, 0, 0, w, h, source, origin.x, origin.y, SRCCOPY))
 			{
 				Image image(w, h, Color(0, 0, 0, 255));
 				const uint8* bgra = static_cast<const uint8*>(bits);
@@ -162,7 +179,7 @@ namespace brx::test
 			::DeleteObject(bitmap);
 		}
 		::DeleteDC(memory);
-		::ReleaseDC(window, source);
+		::ReleaseDC(nullptr, source);
 		return saved;
 	}
 

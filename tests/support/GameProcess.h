@@ -78,6 +78,10 @@ namespace brx::test
 	// artefacts folder with the test's name; false when it could not be taken.
 	bool SaveWindowShot(HWND window, const String& name);
 
+	// A key pressed and let go through SendInput, each held over a few of the game's frames
+	// so its per-frame snapshot sees it go down and up.
+	void PressKey(WORD vk);
+
 	// Each line must be found after the previous one; a missing line fails the test.
 	void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines);
 }

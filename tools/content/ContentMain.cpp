@@ -1,7 +1,9 @@
 // The build's content generator: brx_content <output folder>. Draws the game's
-// pictures and synthesises its sounds into <output>/Texture and <output>/Sound.
+// pictures, synthesises its sounds and lays out the sample stages into
+// <output>/Texture, <output>/Sound and <output>/Stage.
 #include <cstdio>
 #include "tools/content/Sounds.h"
+#include "tools/content/Stages.h"
 #include "tools/content/Textures.h"
 
 int wmain(int argc, wchar_t** argv)
@@ -20,5 +22,6 @@ int wmain(int argc, wchar_t** argv)
 	// The slow ones first, so they do not finish last on one thread.
 	brx::content::AddSoundJobs(root, jobs);
 	brx::content::AddTextureJobs(root, jobs);
+	brx::content::AddStageJobs(root, jobs);
 	return brx::content::RunJobs(jobs) ? 0 : 1;
 }

@@ -30,10 +30,10 @@
 #include "engine/media/kinectv2/IBrixKinectV2.h"
 #include "engine/media/mf/IBrixMF.h"
 #include "engine/media/mp3/IBrixMP3.h"
-#include "engine/core/stubs/IBrixMediaPlayer.h"
+#include "engine/media/mediaplayer/CMediaPlayer.h"
 #include "engine/media/sound/IBrixSound.h"
 #include "engine/media/tobiieyex/IBrixTobiiEyeX.h"
-#include "engine/core/stubs/IBrixWebcam.h"
+#include "engine/media/webcam/CWebcam.h"
 #include "engine/core/system/TestMode.h"
 #include "engine/core/system/WindowEvent.h"
 #include "engine/core/time/DateTime.h"
@@ -199,7 +199,7 @@ namespace brx
 			return false;
 		}
 		BrixEngine::GetProfiler()->beginFrameStatistics();
-		if (BrixEngine::GetMediaPlayer()->isActive())
+		if (BrixEngine::GetMediaPlayer()->isShowingVideo())
 		{
 			::Sleep(13);
 			return true;

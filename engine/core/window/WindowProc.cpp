@@ -7,7 +7,7 @@
 #include "engine/core/dragdrop/IBrixDragdrop.h"
 #include "engine/core/ime/IBrixIME.h"
 #include "engine/core/input/IBrixInput.h"
-#include "engine/core/stubs/IBrixMediaPlayer.h"
+#include "engine/media/mediaplayer/CMediaPlayer.h"
 #include "engine/core/system/IBrixSystem.h"
 #include "engine/core/system/WindowEvent.h"
 #include "engine/core/window/IBrixWindow.h"

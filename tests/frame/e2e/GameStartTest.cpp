@@ -64,20 +64,6 @@ namespace
 		EXPECT_NE(test::ReadFileBytes(folder / L"config.ini").find("[WindowSize]"), std::string::npos);
 	}
 
-	void PressKey(const WORD vk)
-	{
-		INPUT input = {};
-		input.type = INPUT_KEYBOARD;
-		input.ki.wVk = vk;
-		input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-		::SendInput(1, &input, sizeof(INPUT));
-		// Held over a few frames, so the game's per-frame snapshot sees it go down and up.
-		::Sleep(150);
-		input.ki.dwFlags = KEYEVENTF_KEYUP;
-		::SendInput(1, &input, sizeof(INPUT));
-		::Sleep(150);
-	}
-
 	// A player's hands: from the title's first button down to Options, open it, turn the
 	// master volume down one step; the setting is saved at once.
 	TEST(GameStart, TheOptionWindowChangesAVolumeAndSavesIt)
@@ -100,20 +86,20 @@ namespace
 			test::SaveWindowShot(window, L"GameStart.Title");
 			for (const WORD vk : { VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN, VK_LEFT })
 			{
-				PressKey(vk);
+				test::PressKey(vk);
 			}
 			::Sleep(300);
 			test::SaveWindowShot(window, L"GameStart.OptionWindow");
 			// Close it, then the skin window from the second button, then the credits.
 			for (const WORD vk : { VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN, VK_UP, VK_UP, VK_RETURN })
 			{
-				PressKey(vk);
+				test::PressKey(vk);
 			}
 			::Sleep(500);
 			test::SaveWindowShot(window, L"GameStart.SkinWindow");
 			for (const WORD vk : { VK_DOWN, VK_RIGHT, VK_RETURN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN })
 			{
-				PressKey(vk);
+				test::PressKey(vk);
 			}
 			::Sleep(300);
 			test::SaveWindowShot(window, L"GameStart.Credits");

@@ -1,6 +1,7 @@
 # core, imgproc and objdetect as static libraries, with the Haar and LBP cascades
-# under share/opencv4. Debian's tarball has no bundled third-party code, so every
-# optional codec and back-end is off and zlib comes from our own build.
+# under share/opencv4 and one sample photograph under share/opencv4/samples.
+# Debian's tarball has no bundled third-party code, so every optional codec and
+# back-end is off and zlib comes from our own build.
 source="apt:opencv/bookworm"
 upstream=4.6.0
 deps=(zlib)
@@ -24,4 +25,10 @@ recipe_build() {
     -DWITH_IMGCODEC_PXM=OFF -DWITH_IMGCODEC_PFM=OFF \
     -DOPENCV_GENERATE_PKGCONFIG=OFF -DOPENCV_SKIP_VISIBILITY_HIDDEN=OFF \
     -DCV_TRACE=OFF
+  recipe_build_samples
+}
+# A photograph from the samples, for the face-detection tests.
+recipe_build_samples() {
+  mkdir -p "$out/share/opencv4/samples"
+  cp "$src/samples/data/messi5.jpg" "$out/share/opencv4/samples/"
 }

@@ -1,0 +1,9 @@
+#include "game/editor/EditorCursorSet.h"
+
+void EditorCursorSet::build()
+{
+}
+
+void EditorCursorSet::update()
+{
+}

@@ -1,0 +1,29 @@
+#include "game/editor/EditorFilePanels.h"
+
+void TbStageEditorMenuFileInfo::build()
+{
+}
+
+void TbStageEditorMenuFileInfo::update()
+{
+}
+
+void TbStageEditorMenuFileOption::build()
+{
+}
+
+void TbStageEditorMenuFileOption::update()
+{
+}
+
+void TbStageEditorMenuFile::build()
+{
+}
+
+void TbStageEditorMenuFile::update()
+{
+}
+
+void saveEditorThumbnail()
+{
+}

@@ -1,0 +1,9 @@
+#include "game/editor/EditorGrid.h"
+
+void EditorGrid::reset()
+{
+}
+
+void EditorGrid::draw(double) const
+{
+}

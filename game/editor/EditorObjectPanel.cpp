@@ -1,0 +1,9 @@
+#include "game/editor/EditorObjectPanel.h"
+
+void TbStageEditorMenuObject::build()
+{
+}
+
+void TbStageEditorMenuObject::update()
+{
+}

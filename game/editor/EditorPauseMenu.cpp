@@ -1,0 +1,13 @@
+#include "game/editor/EditorPauseMenu.h"
+
+void EditorPauseMenu::build()
+{
+}
+
+void EditorPauseMenu::update()
+{
+}
+
+void EditorPauseMenu::draw() const
+{
+}

@@ -1,0 +1,13 @@
+#include "game/editor/EditorSelectPanels.h"
+
+void TbStageEditorSelectMenuGroup::build()
+{
+}
+
+void TbStageEditorSelectMenuGroup::update()
+{
+}
+
+void TbStageEditorSelectMenuGroup::hideAll()
+{
+}

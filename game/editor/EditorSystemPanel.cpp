@@ -1,0 +1,9 @@
+#include "game/editor/EditorSystemPanel.h"
+
+void TbStageEditorMenuSystem::build()
+{
+}
+
+void TbStageEditorMenuSystem::update()
+{
+}

@@ -1,0 +1,1 @@
+set(libs kestrova_game)
