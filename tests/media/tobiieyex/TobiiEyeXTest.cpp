@@ -47,8 +47,8 @@ namespace brx
 			{
 				const std::wstring source = test::WindowsPath(BRX_STANDIN_EYEX_DIR) + L"\\Tobii.EyeX.Client.dll";
 				const String target = folder / String(LibraryPath);
-				m_copied = test::WriteFileBytes(target, test::ReadFileBytes(String(source)));
-				if (m_copied)
+				const std::string bytes = test::ReadFileBytes(String(source));
+				if (!bytes.empty() && test::WriteFileBytes(target, bytes))
 				{
 					std::wstring path(target.c_str());
 					std::replace(path.begin(), path.end(), L'/', L'\\');
@@ -75,8 +75,6 @@ namespace brx
 			StandInRuntime& operator=(const StandInRuntime&) = delete;
 
 			[[nodiscard]] bool loaded() const { return m_module != nullptr; }
-
-			bool m_copied = false;
 
 			DWORD m_error = 0;
 
@@ -137,7 +135,7 @@ namespace brx
 		protected:
 			void SetUp() override
 			{
-				ASSERT_TRUE(runtime.loaded()) << runtime.m_copied << " " << runtime.m_error;
+				ASSERT_TRUE(runtime.loaded()) << "LoadLibraryW error " << runtime.m_error;
 				engine.emplace(false);
 			}
 
@@ -166,9 +164,10 @@ namespace brx
 
 			test::TempFolder folder;
 
-			WorkingFolder working{ folder.path() };
-
+			// Copied before the working folder moves: the build's host path resolves on the current drive.
 			StandInRuntime runtime{ folder };
+
+			WorkingFolder working{ folder.path() };
 
 			std::optional<test::TestEngine> engine;
 		};
