@@ -37,7 +37,7 @@
 #include "engine/media/sound/CXAudio28.h"
 #include "engine/media/speech/CSpeech.h"
 #include "engine/graphics2d/texture/CTextureD3D11.h"
-#include "engine/core/stubs/IBrixTobiiEyeX.h"
+#include "engine/media/tobiieyex/CTobiiEyeX.h"
 #include "engine/media/webcam/CWebcam.h"
 #include "engine/core/stubs/IDeferredRenderer.h"
 #include "engine/graphics3d/forward/CD3D11ForwardRenderer.h"
