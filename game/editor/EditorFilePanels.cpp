@@ -6,6 +6,7 @@
 #include "engine/data/filesystem/FileSystem.h"
 #include "engine/data/image/Image.h"
 #include "engine/graphics2d/texture/Texture.h"
+#include "game/editor/EditorHistory.h"
 #include "game/editor/EditorMessages.h"
 #include "game/editor/EditorState.h"
 #include "game/editor/EditorSystemPanel.h"
@@ -19,11 +20,6 @@ namespace
 	void SaveNextPresentedFrame(const brx::String& path)
 	{
 		brx::Logger::Write(brx::LogLevel::Info, L"thumbnail capture is not available yet: " + path);
-	}
-
-	// Stand-in until the editor history lands: it holds nothing to reset.
-	void ResetEditorHistory()
-	{
 	}
 
 	[[nodiscard]] brx::String AsFolder(brx::String path)
@@ -248,7 +244,7 @@ void TbStageEditorMenuFile::openStage()
 		EditorShowError(L"データの読み込みに失敗しました。");
 		return;
 	}
-	ResetEditorHistory();
+	EditorHistory::Instance().resetHidden();
 	// Entered again, the editor keeps the stage just read.
 	GameSystem& system = GameSystem::Instance();
 	system.sceneId = 6;

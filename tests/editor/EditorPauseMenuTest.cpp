@@ -25,7 +25,11 @@ namespace
 				return;
 			}
 			pause.build();
-			panels = [this] { pause.update(); };
+			// The menu's buttons take the mouse where they were last drawn.
+			panels = [this] {
+				pause.update();
+				pause.draw();
+			};
 		}
 
 		void key(const WORD vk)
@@ -75,8 +79,16 @@ namespace
 
 		void clickItem(const wchar_t* id)
 		{
-			const Rect r = pause.menu.getRect(id);
-			clickAt(Point(r.x + r.w / 2, r.y + r.h / 2));
+			for (const MyMenu::MyMenuButton& button : pause.menu.buttons)
+			{
+				if (button.menuId == id)
+				{
+					const Rect r = button.drawnRect;
+					clickAt(Point(r.x + r.w / 2, r.y + r.h / 2));
+					return;
+				}
+			}
+			ADD_FAILURE() << "no button " << String(id).narrow();
 		}
 	};
 
