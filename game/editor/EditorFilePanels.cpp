@@ -1,10 +1,10 @@
 #include "game/editor/EditorFilePanels.h"
 #include "engine/core/cursor/Cursor.h"
 #include "engine/core/dialog/Dialog.h"
-#include "engine/core/logger/Logger.h"
 #include "engine/core/window/Window.h"
 #include "engine/data/filesystem/FileSystem.h"
 #include "engine/data/image/Image.h"
+#include "engine/graphics2d/screencapture/ScreenCapture.h"
 #include "engine/graphics2d/texture/Texture.h"
 #include "game/editor/EditorHistory.h"
 #include "game/editor/EditorMessages.h"
@@ -16,12 +16,6 @@
 
 namespace
 {
-	// Stand-in until the engine's screen capture lands: the request is only logged.
-	void SaveNextPresentedFrame(const brx::String& path)
-	{
-		brx::Logger::Write(brx::LogLevel::Info, L"thumbnail capture is not available yet: " + path);
-	}
-
 	[[nodiscard]] brx::String AsFolder(brx::String path)
 	{
 		if (!path.empty() && path.back() != L'/')
@@ -292,5 +286,5 @@ void saveEditorThumbnail()
 	{
 		return;
 	}
-	SaveNextPresentedFrame(StageData::Instance().getSaveFolder() + GameSystem::Instance().getThumbFileName());
+	brx::ScreenCapture::SaveCurrentFrame(StageData::Instance().getSaveFolder() + GameSystem::Instance().getThumbFileName());
 }

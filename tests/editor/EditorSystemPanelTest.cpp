@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include "game/editor/EditorFilePanels.h"
 #include "game/editor/EditorSystemPanel.h"
+#include "engine/core/system/System.h"
+#include "engine/core/window/Window.h"
+#include "engine/data/image/Image.h"
 #include "game/frame/GameEnums.h"
+#include "tests/support/TempFolder.h"
 #include "tests/editor/EditorSystemFixture.h"
 
 // The system panel and the file-option panel, clicked through the real mouse.
@@ -140,6 +144,57 @@ namespace
 		state.updateThumbnail = false;
 		step();
 		EXPECT_FALSE(state.updateThumbnail);
+	}
+
+	// A save's capture frame writes "thumb.png" only with the switch on; off, the old one stays.
+	TEST_F(EditorSystemPanelTest, TheThumbnailSwitchGatesTheWrite)
+	{
+		if (!ready())
+		{
+			return;
+		}
+		test::TempFolder folder;
+		StageData::Instance().saveFolder = folder.path();
+		const String thumb = folder / L"thumb.png";
+		const GUIToggleSwitchRef toggle = option.window.toggleSwitch(L"ts1");
+		const Rect box = test::ContentBoxOf(option.window, 0, toggle.widget->contentSize());
+		const RectF area = toggle.widget->switchArea(box);
+		const Point onSwitch(static_cast<int32>(area.x + area.w / 2), static_cast<int32>(area.y + area.h / 2));
+		const std::string oldThumb = "the thumbnail of an earlier save";
+		const struct
+		{
+			const char* what;
+
+			bool clickSwitch;
+
+			bool written;
+		} cases[] = {
+			{ "switch off", false, false },
+			{ "switch on", true, true },
+		};
+		for (const auto& c : cases)
+		{
+			SCOPED_TRACE(c.what);
+			ASSERT_TRUE(test::WriteFileBytes(thumb, oldThumb));
+			if (c.clickSwitch)
+			{
+				clickAt(onSwitch);
+			}
+			ASSERT_EQ(EditorState::Instance().updateThumbnail, c.clickSwitch);
+			saveEditorThumbnail();
+			// The frame the capture is taken from is the next one presented.
+			ASSERT_TRUE(System::Update());
+			ASSERT_TRUE(System::Update());
+			if (c.written)
+			{
+				const Image saved(thumb);
+				EXPECT_EQ(saved.size(), Window::Size());
+			}
+			else
+			{
+				EXPECT_EQ(test::ReadFileBytes(thumb), oldThumb);
+			}
+		}
 	}
 
 	TEST_F(EditorSystemPanelTest, ThePanelsClaimTheMouseOnlyWhileShown)
