@@ -160,16 +160,7 @@ namespace
 		clickItem(L"ReturnEdit");
 		EXPECT_FALSE(pause.open);
 
-		const struct
-		{
-			const wchar_t* answer;
-
-			int32 sceneId;
-		} cases[] = {
-			{ L"Cancel", 5 },
-			{ L"OK", 0 },
-		};
-		for (const auto& c : cases)
+		for (const auto& c : kestrova::test::TitleAnswers)
 		{
 			SCOPED_TRACE(String(c.answer).narrow());
 			GameSystem::Instance().sceneId = 5;

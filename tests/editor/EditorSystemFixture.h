@@ -16,6 +16,19 @@
 
 namespace kestrova::test
 {
+	// The two answers to "back to the title?" and the scene each leaves the editor for.
+	struct TitleAnswer
+	{
+		const wchar_t* answer;
+
+		brx::int32 sceneId;
+	};
+
+	inline constexpr TitleAnswer TitleAnswers[] = {
+		{ L"Cancel", 5 },
+		{ L"OK", 0 },
+	};
+
 	// The editor's windows on the started engine, driven by the real mouse and keyboard. The
 	// panel code of each frame runs on a game thread of its own, as in the program, so the
 	// message boxes and folder dialogs it opens are answered here from the scripted answers.

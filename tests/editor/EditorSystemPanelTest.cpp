@@ -100,16 +100,7 @@ namespace
 		{
 			return;
 		}
-		const struct
-		{
-			const wchar_t* answer;
-
-			int32 sceneId;
-		} cases[] = {
-			{ L"Cancel", 5 },
-			{ L"OK", 0 },
-		};
-		for (const auto& c : cases)
+		for (const auto& c : kestrova::test::TitleAnswers)
 		{
 			SCOPED_TRACE(String(c.answer).narrow());
 			GameSystem::Instance().sceneId = 5;
