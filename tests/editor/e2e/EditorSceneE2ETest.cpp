@@ -28,17 +28,6 @@ namespace
 		SendMouse(MOUSEEVENTF_MOVE);
 	}
 
-	// The shot kept under the artefacts folder, read back.
-	Image Shot(const HWND window, const wchar_t* name)
-	{
-		if (!test::SaveWindowShot(window, name))
-		{
-			return Image();
-		}
-		const String folder = FileSystem::ParentPath(FileSystem::ParentPath(FileSystem::ModulePath())) + L"artefacts/";
-		return Image(folder + name + L".png");
-	}
-
 	// Where the editor draws the player's start area: its translucent red over the night blue.
 	struct Box
 	{
@@ -50,6 +39,8 @@ namespace
 		[[nodiscard]] int32 width() const { return right - left + 1; }
 
 		[[nodiscard]] bool found() const { return right >= left; }
+
+		[[nodiscard]] bool operator==(const Box&) const = default;
 	};
 
 	Box StartArea(const Image& image)
@@ -70,6 +61,42 @@ namespace
 			}
 		}
 		return box;
+	}
+
+	// The shot kept under the artefacts folder once the view has come to rest (the start
+	// area stays put between two shots), read back; a slow machine's frames may take a while.
+	Image SettledShot(const HWND window, const wchar_t* name)
+	{
+		const String path = FileSystem::ParentPath(FileSystem::ParentPath(FileSystem::ModulePath())) + L"artefacts/" + name + L".png";
+		Image last;
+		const ULONGLONG end = ::GetTickCount64() + 15000;
+		while (::GetTickCount64() < end)
+		{
+			::Sleep(600);
+			if (!test::SaveWindowShot(window, name))
+			{
+				return Image();
+			}
+			Image image(path);
+			const Box box = StartArea(image);
+			if (!last.isEmpty() && box.found() && box == StartArea(last))
+			{
+				return image;
+			}
+			last = std::move(image);
+		}
+		return last;
+	}
+
+	// Held long enough for a slow frame to see the button go down and up.
+	void ClickAt(const HWND window, const int x, const int y)
+	{
+		MoveCursor(window, x, y);
+		::Sleep(400);
+		SendMouse(MOUSEEVENTF_LEFTDOWN);
+		::Sleep(300);
+		SendMouse(MOUSEEVENTF_LEFTUP);
+		::Sleep(300);
 	}
 
 	TEST(EditorSceneRun, StageEditorShowsTheEditorStageAndTheMouseMovesTheView)
@@ -97,33 +124,27 @@ namespace
 			}
 			::SetForegroundWindow(window);
 			::Sleep(300);
-			// The cursor rests on Play; the editor is two buttons down.
-			MoveCursor(window, 40, 500);
-			for (const WORD vk : { VK_DOWN, VK_DOWN, VK_RETURN })
-			{
-				test::PressKey(vk);
-			}
+			// The title's "Stage Editor" button, a hand's click rather than keys: on a busy
+			// machine a short key press can fall between two frames.
+			ClickAt(window, 480, 323);
 			// The view glides to the stage at the world's origin.
-			::Sleep(2000);
-			entry = Shot(window, L"EditorScene.Entry");
+			entry = SettledShot(window, L"EditorScene.Entry");
 
 			// A right-button drag held to the right of where it began: the view follows it.
 			MoveCursor(window, 480, 470);
-			::Sleep(100);
+			::Sleep(200);
 			SendMouse(MOUSEEVENTF_RIGHTDOWN);
-			::Sleep(150);
+			::Sleep(200);
 			MoveCursor(window, 540, 470);
 			::Sleep(400);
 			SendMouse(MOUSEEVENTF_RIGHTUP);
-			::Sleep(1500);
-			panned = Shot(window, L"EditorScene.Panned");
+			panned = SettledShot(window, L"EditorScene.Panned");
 
 			// One wheel step toward the user zooms out.
 			POINT p = { 540, 470 };
 			::ClientToScreen(window, &p);
 			::PostMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<SHORT>(-WHEEL_DELTA))), MAKELPARAM(p.x, p.y));
-			::Sleep(1500);
-			zoomed = Shot(window, L"EditorScene.Zoomed");
+			zoomed = SettledShot(window, L"EditorScene.Zoomed");
 			::PostMessageW(window, WM_CLOSE, 0, 0);
 		};
 		const test::GameRun run = test::RunGame(launch);
