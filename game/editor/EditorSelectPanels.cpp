@@ -1,4 +1,6 @@
 #include "game/editor/EditorSelectPanels.h"
+#include <initializer_list>
+#include <iterator>
 #include "engine/core/format/Format.h"
 #include "engine/core/geometry/Point.h"
 #include "engine/core/input/Key.h"
@@ -77,53 +79,26 @@ namespace
 		return window.button(name).pushed();
 	}
 
-	// Values outside the cycle stay as they are.
-	[[nodiscard]] EnumDirec NextSlopeDirection(const EnumDirec direction)
+	// The value after this one in the cycle; a value outside the cycle stays as it is.
+	template <class Value>
+	[[nodiscard]] Value NextInCycle(const Value value, const std::initializer_list<Value> cycle)
 	{
-		switch (direction)
+		for (auto it = cycle.begin(); it != cycle.end(); ++it)
 		{
-		case EnumDirec::UpRight:
-			return EnumDirec::DownLeft;
-		case EnumDirec::DownLeft:
-			return EnumDirec::DownRight;
-		case EnumDirec::DownRight:
-			return EnumDirec::UpLeft;
-		case EnumDirec::UpLeft:
-			return EnumDirec::UpRight;
-		default:
-			return direction;
+			if (*it == value)
+			{
+				return std::next(it) == cycle.end() ? *cycle.begin() : *std::next(it);
+			}
 		}
+		return value;
 	}
 
-	[[nodiscard]] EnumDrawType NextDrawType(const EnumDrawType drawType)
-	{
-		switch (drawType)
-		{
-		case EnumDrawType::Nomal:
-			return EnumDrawType::LeftSide;
-		case EnumDrawType::LeftSide:
-			return EnumDrawType::RightSide;
-		case EnumDrawType::RightSide:
-			return EnumDrawType::BothSides;
-		case EnumDrawType::BothSides:
-			return EnumDrawType::Nomal;
-		default:
-			return drawType;
-		}
-	}
+	// The slope turns a quarter at a time: up-right, down-left, down-right, up-left.
+	constexpr std::initializer_list<EnumDirec> SlopeTurns = { EnumDirec::UpRight, EnumDirec::DownLeft, EnumDirec::DownRight, EnumDirec::UpLeft };
 
-	[[nodiscard]] EnumShape OtherShape(const EnumShape shape)
-	{
-		switch (shape)
-		{
-		case EnumShape::Rect:
-			return EnumShape::Circle;
-		case EnumShape::Circle:
-			return EnumShape::Rect;
-		default:
-			return shape;
-		}
-	}
+	constexpr std::initializer_list<EnumDrawType> DrawTypeSteps = { EnumDrawType::Nomal, EnumDrawType::LeftSide, EnumDrawType::RightSide, EnumDrawType::BothSides };
+
+	constexpr std::initializer_list<EnumShape> CheckPointShapes = { EnumShape::Rect, EnumShape::Circle };
 }
 
 void TbStageEditorSelectMenuCheckPoint::build()
@@ -147,7 +122,7 @@ void TbStageEditorSelectMenuCheckPoint::update()
 	window.text(L"Shape").text = L"Shape: " + StrFromShape(record->shape);
 	if (Pushed(window, L"ChangeShape"))
 	{
-		record->shape = OtherShape(record->shape);
+		record->shape = NextInCycle(record->shape, CheckPointShapes);
 		state.refreshKind = EditorObjectKind::CheckPoint;
 	}
 }
@@ -227,12 +202,12 @@ void TbStageEditorSelectMenuSlope::update()
 	window.text(L"DrawType").text = L"DrawType: " + StrFromDrawType(record->drawType);
 	if (Pushed(window, L"ChangeShape"))
 	{
-		record->direction = NextSlopeDirection(record->direction);
+		record->direction = NextInCycle(record->direction, SlopeTurns);
 		state.refreshKind = EditorObjectKind::Slope;
 	}
 	if (Pushed(window, L"ChangeDrawType"))
 	{
-		record->drawType = NextDrawType(record->drawType);
+		record->drawType = NextInCycle(record->drawType, DrawTypeSteps);
 		state.refreshKind = EditorObjectKind::Slope;
 	}
 	if (Pushed(window, L"Delete"))

@@ -36,27 +36,17 @@ void TbStageEditorMenuMain::update()
 	}
 	system.update();
 
-	// Each group button closes the other groups, so at most one group is open.
 	if (window.button(L"System").pushed())
 	{
-		object.hide();
-		file.hide();
-		checkPointManager.hideAll();
-		system.toggle();
+		toggleOnly(Group::System);
 	}
 	if (window.button(L"File").pushed())
 	{
-		object.hide();
-		checkPointManager.hideAll();
-		system.hide();
-		file.toggle();
+		toggleOnly(Group::File);
 	}
 	if (window.button(L"MapObject").pushed())
 	{
-		file.hide();
-		checkPointManager.hideAll();
-		system.hide();
-		object.toggle();
+		toggleOnly(Group::Object);
 	}
 	if (window.button(L"Grid").pushed())
 	{
@@ -64,10 +54,7 @@ void TbStageEditorMenuMain::update()
 	}
 	if (window.button(L"CheckPoint").pushed())
 	{
-		object.hide();
-		file.hide();
-		system.hide();
-		checkPointManager.toggleAll();
+		toggleOnly(Group::CheckPoint);
 	}
 
 	// A save in this frame: the frame becomes the thumbnail, which shows no window.
@@ -84,4 +71,39 @@ void TbStageEditorMenuMain::hideAll()
 	checkPointManager.hideAll();
 	system.hide();
 	hide();
+}
+
+void TbStageEditorMenuMain::toggleOnly(const Group group)
+{
+	if (group != Group::Object)
+	{
+		object.hide();
+	}
+	if (group != Group::File)
+	{
+		file.hide();
+	}
+	if (group != Group::CheckPoint)
+	{
+		checkPointManager.hideAll();
+	}
+	if (group != Group::System)
+	{
+		system.hide();
+	}
+	switch (group)
+	{
+	case Group::File:
+		file.toggle();
+		break;
+	case Group::Object:
+		object.toggle();
+		break;
+	case Group::CheckPoint:
+		checkPointManager.toggleAll();
+		break;
+	case Group::System:
+		system.toggle();
+		break;
+	}
 }
