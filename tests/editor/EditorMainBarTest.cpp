@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <vector>
+#include "game/play/StageData.h"
 #include "tests/editor/EditorPanelsFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace brx::test
 {
@@ -169,21 +171,35 @@ namespace brx::test
 		}
 	}
 
-	TEST_F(EditorMainBarTest, ACaptureFrameShowsNoWindow)
+	// A save hides every window for its own frame (the thumbnail), and the next frame shows
+	// the bar and the file group again.
+	TEST_F(EditorMainBarTest, ASaveFrameShowsNoWindowAndTheNextFrameBringsThemBack)
 	{
 		if (!ready())
 		{
 			return;
 		}
+		test::TempFolder folder;
+		StageData& stage = StageData::Instance();
+		stage.saveFolder = folder.path();
+		stage.saveName = L"saved";
 		TbStageEditorMenuMain& bar = panels.menuMain;
-		press(bar.window, L"MapObject");
-		ASSERT_EQ(bar.object.isShown(), 1);
-		EditorState::Instance().captureFrame = true;
-		stepAt(CentreOf(bar.window, L"Grid"));
+		press(bar.window, L"File");
+		ASSERT_EQ(bar.file.isShown(), 1);
+		press(bar.file.window, L"Save");
+		EXPECT_TRUE(test::FileExists(folder / L"map.csv"));
 		EXPECT_EQ(open(), (Open{ 0, 0, 0, 0 }));
 		EXPECT_EQ(bar.isShown(), 0);
 		EXPECT_FALSE(bar.window.style().shown);
-		EXPECT_FALSE(bar.object.window.style().shown);
-		EditorState::Instance().captureFrame = false;
+		EXPECT_FALSE(bar.file.window.style().shown);
+		EXPECT_TRUE(EditorState::Instance().captureFrame);
+
+		stepAt(Nowhere());
+		EXPECT_EQ(bar.isShown(), 1);
+		EXPECT_TRUE(bar.window.style().shown);
+		EXPECT_EQ(open(), (Open{ 1, 0, 0, 0 }));
+		EXPECT_FALSE(EditorState::Instance().captureFrame);
+		stage.saveFolder = String();
+		stage.saveName = String();
 	}
 }

@@ -234,6 +234,10 @@ namespace brx
 		while (timestamp > newest && !m_newestTimestamp.compare_exchange_weak(newest, timestamp))
 		{
 		}
+		if (timestamp >= newest)
+		{
+			++m_generation;
+		}
 	}
 
 	void CTobiiEyeX::onEyePosition(const eyex::EyePositionRecord& record)
@@ -260,13 +264,14 @@ namespace brx
 		{
 			return true;
 		}
-		const double newest = m_newestTimestamp.load();
-		if (!(newest > m_publishedTimestamp.load()) && !m_presenceChanged.load())
+		// Read before the records: a record stored after this read is published again next time.
+		const uint64 generation = m_generation.load();
+		if (generation == m_publishedGeneration && !m_presenceChanged.load())
 		{
 			return true;
 		}
 		m_presenceChanged = false;
-		m_publishedTimestamp = newest;
+		m_publishedGeneration = generation;
 
 		const eyex::EyePositionRecord eyes = m_eyePosition.load();
 		const eyex::GazePointRecord gaze = m_gazePoint.load();

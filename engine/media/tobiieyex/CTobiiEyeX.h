@@ -121,9 +121,14 @@ namespace brx
 
 		detail::SpinLockedValue<eyex::FixationRecord> m_fixation;
 
-		std::atomic<double> m_publishedTimestamp{ 0.0 };
-
 		std::atomic<double> m_newestTimestamp{ 0.0 };
+
+		// Counts records stored at the newest timestamp or later. One event brings up to three
+		// records with one timestamp, so the timestamp alone cannot tell whether the last of
+		// them was published.
+		std::atomic<uint64> m_generation{ 0 };
+
+		uint64 m_publishedGeneration = 0;
 
 		std::atomic<bool> m_presenceChanged{ false };
 
