@@ -11,22 +11,9 @@
 namespace
 {
 	using namespace brx;
-
-	void SendMouse(const DWORD flags)
-	{
-		INPUT input = {};
-		input.type = INPUT_MOUSE;
-		input.mi.dwFlags = flags;
-		::SendInput(1, &input, sizeof(INPUT));
-	}
-
-	void MoveCursor(const HWND window, const int x, const int y)
-	{
-		POINT p = { x, y };
-		::ClientToScreen(window, &p);
-		::SetCursorPos(p.x, p.y);
-		SendMouse(MOUSEEVENTF_MOVE);
-	}
+	using test::ClickAt;
+	using test::MoveCursor;
+	using test::SendMouse;
 
 	// Where the editor draws the player's start area: its translucent red over the night blue.
 	struct Box
@@ -86,17 +73,6 @@ namespace
 			last = std::move(image);
 		}
 		return last;
-	}
-
-	// Held long enough for a slow frame to see the button go down and up.
-	void ClickAt(const HWND window, const int x, const int y)
-	{
-		MoveCursor(window, x, y);
-		::Sleep(400);
-		SendMouse(MOUSEEVENTF_LEFTDOWN);
-		::Sleep(300);
-		SendMouse(MOUSEEVENTF_LEFTUP);
-		::Sleep(300);
 	}
 
 	TEST(EditorSceneRun, StageEditorShowsTheEditorStageAndTheMouseMovesTheView)
