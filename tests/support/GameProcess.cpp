@@ -153,11 +153,13 @@ namespace brx::test
 	void ClickAt(const HWND window, const int x, const int y)
 	{
 		MoveCursor(window, x, y);
-		::Sleep(400);
+		// A slow frame must see the cursor over the widget before the press, and the press
+		// before the release.
+		::Sleep(500);
 		SendMouse(MOUSEEVENTF_LEFTDOWN);
-		::Sleep(300);
+		::Sleep(400);
 		SendMouse(MOUSEEVENTF_LEFTUP);
-		::Sleep(300);
+		::Sleep(400);
 	}
 
 	void DragWith(const HWND window, const int fromX, const int fromY, const int toX, const int toY)

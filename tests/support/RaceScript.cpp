@@ -85,24 +85,4 @@ namespace brx::test
 		}
 		return best;
 	}
-
-	void ClickClient(const HWND window, const int x, const int y)
-	{
-		POINT p = { x, y };
-		::ClientToScreen(window, &p);
-		::SetCursorPos(p.x, p.y);
-		INPUT input = {};
-		input.type = INPUT_MOUSE;
-		input.mi.dwFlags = MOUSEEVENTF_MOVE;
-		::SendInput(1, &input, sizeof(INPUT));
-		// A slow frame must see the cursor over the widget before the press, and the press
-		// before the release.
-		::Sleep(500);
-		input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-		::SendInput(1, &input, sizeof(INPUT));
-		::Sleep(400);
-		input.mi.dwFlags = MOUSEEVENTF_LEFTUP;
-		::SendInput(1, &input, sizeof(INPUT));
-		::Sleep(400);
-	}
 }

@@ -19,7 +19,4 @@ namespace brx::test
 	// Races the shown game's stage out and back on one floor (the first sample stage) until
 	// its record file holds a time, within about 110 s; the time, or -1.
 	long long RaceToGoal(HWND window, const String& recordPath, const RaceTick& tick = {});
-
-	// A left click at a point of the window's client area, held over a few of the game's frames.
-	void ClickClient(HWND window, int x, int y);
 }

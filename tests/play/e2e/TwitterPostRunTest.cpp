@@ -197,16 +197,16 @@ namespace
 			::Sleep(1000);
 			test::SaveWindowShot(window, L"TwitterPostRun.PIN");
 
-			test::ClickClient(window, PINField.x, PINField.y);
+			test::ClickAt(window, PINField.x, PINField.y);
 			for (const char digit : std::string(test::TwitterServiceStandIn::Verifier))
 			{
 				test::PressKey(static_cast<WORD>(digit));
 			}
 			test::SaveWindowShot(window, L"TwitterPostRun.PINTyped");
-			test::ClickClient(window, AuthButton.x, AuthButton.y);
+			test::ClickAt(window, AuthButton.x, AuthButton.y);
 			::Sleep(1000);
 			test::SaveWindowShot(window, L"TwitterPostRun.Tweet");
-			test::ClickClient(window, TweetButton.x, TweetButton.y);
+			test::ClickAt(window, TweetButton.x, TweetButton.y);
 			posted = WaitFor(20000, [&] { return FindRequest(service.api.requests(), "/1.1/statuses/update.json") != nullptr; });
 			::Sleep(1000);
 			test::SaveWindowShot(window, L"TwitterPostRun.Success");
