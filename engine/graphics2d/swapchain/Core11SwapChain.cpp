@@ -8,6 +8,7 @@
 #include "engine/graphics2d/d3d11/D3D11Device.h"
 #include "engine/graphics2d/d3d11/IBrixGraphics.h"
 #include "engine/graphics2d/rendertarget/D3D11RenderTarget.h"
+#include "engine/graphics2d/texture/TextureData11.h"
 
 namespace brx
 {
@@ -176,15 +177,8 @@ namespace brx
 		if (size != m_captureSize || !m_stagingTexture)
 		{
 			m_stagingTexture.reset();
-			D3D11_TEXTURE2D_DESC desc = {};
-			desc.Width = static_cast<UINT>(size.x);
-			desc.Height = static_cast<UINT>(size.y);
-			desc.MipLevels = 1;
-			desc.ArraySize = 1;
-			desc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
-			desc.SampleDesc = { 1, 0 };
-			desc.Usage = D3D11_USAGE_STAGING;
-			desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+			const D3D11_TEXTURE2D_DESC desc = TextureData11::MakeDesc(static_cast<uint32>(size.x), static_cast<uint32>(size.y), 1,
+				DXGI_FORMAT_R8G8B8A8_UNORM, { 1, 0 }, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ);
 			if (FAILED(m_device->CreateTexture2D(&desc, nullptr, m_stagingTexture.put())))
 			{
 				Logger::WriteLiteral(LogLevel::Fail, L"Core11SwapChain::captureScreen() : m_device->CreateTexture2D() failed.");

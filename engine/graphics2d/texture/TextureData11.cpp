@@ -21,22 +21,6 @@ namespace brx
 			Logger::Write(LogLevel::Fail, String(message) + code);
 		}
 
-		D3D11_TEXTURE2D_DESC MakeDesc(const uint32 width, const uint32 height, const uint32 levels, const DXGI_FORMAT format,
-			const DXGI_SAMPLE_DESC& sampleDesc, const D3D11_USAGE usage, const UINT bindFlags, const UINT cpuAccess = 0)
-		{
-			D3D11_TEXTURE2D_DESC desc = {};
-			desc.Width = width;
-			desc.Height = height;
-			desc.MipLevels = levels;
-			desc.ArraySize = 1;
-			desc.Format = format;
-			desc.SampleDesc = sampleDesc;
-			desc.Usage = usage;
-			desc.BindFlags = bindFlags;
-			desc.CPUAccessFlags = cpuAccess;
-			return desc;
-		}
-
 		template <class Texel, class Encoder>
 		bool EncodeGrid(const D3D11_MAPPED_SUBRESOURCE& mapped, const uint32 width, const uint32 height, const String& path, Encoder encode)
 		{
@@ -86,6 +70,22 @@ namespace brx
 			return false;
 		}
 		return true;
+	}
+
+	D3D11_TEXTURE2D_DESC TextureData11::MakeDesc(const uint32 width, const uint32 height, const uint32 levels, const DXGI_FORMAT format,
+		const DXGI_SAMPLE_DESC& sampleDesc, const D3D11_USAGE usage, const UINT bindFlags, const UINT cpuAccess)
+	{
+		D3D11_TEXTURE2D_DESC desc = {};
+		desc.Width = width;
+		desc.Height = height;
+		desc.MipLevels = levels;
+		desc.ArraySize = 1;
+		desc.Format = format;
+		desc.SampleDesc = sampleDesc;
+		desc.Usage = usage;
+		desc.BindFlags = bindFlags;
+		desc.CPUAccessFlags = cpuAccess;
+		return desc;
 	}
 
 	TextureData11 TextureData11::BackBuffer(ID3D11Device* device, IDXGISwapChain* swapChain)

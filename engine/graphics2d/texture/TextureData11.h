@@ -42,6 +42,10 @@ namespace brx
 
 		[[nodiscard]] static TextureData11 FromMipImages(ID3D11Device* device, const Array<Image>& images, TextureDesc desc);
 
+		// A single 2D texture's description, as every record and staging copy is made.
+		[[nodiscard]] static D3D11_TEXTURE2D_DESC MakeDesc(uint32 width, uint32 height, uint32 levels, DXGI_FORMAT format,
+			const DXGI_SAMPLE_DESC& sampleDesc, D3D11_USAGE usage, UINT bindFlags, UINT cpuAccess = 0);
+
 		// Levels down to the first side that reaches 1.
 		[[nodiscard]] static uint32 mipLevelCount(uint32 width, uint32 height) noexcept;
 
