@@ -478,35 +478,32 @@ STANDIN_EXPORT int32_t WINAPI txUninitializeEyeX()
 }
 CHECK_SIGNATURE(txUninitializeEyeX, UninitializeEyeX);
 
-STANDIN_EXPORT int32_t WINAPI txGetStateValueAsInteger(Handle state, const char* path, int32_t* value)
+// One typed value of a state bag, by its path.
+template <class Values, class Value>
+int32_t ReadStateValue(const char* call, Handle state, Values Object::*values, const char* path, Value* value)
 {
-	if (Fails("txGetStateValueAsInteger") || !state || state->kind != Object::Kind::StateBag)
+	if (Fails(call) || !state || state->kind != Object::Kind::StateBag)
 	{
 		return Failure;
 	}
-	const auto found = state->integers.find(path);
-	if (found == state->integers.end())
+	const auto found = (state->*values).find(path);
+	if (found == (state->*values).end())
 	{
 		return NotFound;
 	}
 	*value = found->second;
 	return ResultOk;
 }
+
+STANDIN_EXPORT int32_t WINAPI txGetStateValueAsInteger(Handle state, const char* path, int32_t* value)
+{
+	return ReadStateValue("txGetStateValueAsInteger", state, &Object::integers, path, value);
+}
 CHECK_SIGNATURE(txGetStateValueAsInteger, GetStateValueAsInteger);
 
 STANDIN_EXPORT int32_t WINAPI txGetStateValueAsSize2(Handle state, const char* path, Size2* value)
 {
-	if (Fails("txGetStateValueAsSize2") || !state || state->kind != Object::Kind::StateBag)
-	{
-		return Failure;
-	}
-	const auto found = state->sizes.find(path);
-	if (found == state->sizes.end())
-	{
-		return NotFound;
-	}
-	*value = found->second;
-	return ResultOk;
+	return ReadStateValue("txGetStateValueAsSize2", state, &Object::sizes, path, value);
 }
 CHECK_SIGNATURE(txGetStateValueAsSize2, GetStateValueAsSize2);
 
