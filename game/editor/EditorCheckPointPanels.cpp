@@ -108,21 +108,7 @@ void TbStageEditorMenuCheckPointList::update()
 		entry.update();
 	}
 
-	if (window.button(L"New").pushed())
-	{
-		state.placingKind = EditorObjectKind::CheckPoint;
-		state.toolMode = EditorToolMode::Place;
-	}
-	if (window.button(L"Delete").pushed())
-	{
-		state.deleteKind = EditorObjectKind::CheckPoint;
-		state.selectedCheckPoint = currentIndex;
-	}
-	if (const brx::int32 move = TakeEditorListMove(window, currentIndex))
-	{
-		state.checkPointMove = move;
-		state.selectedCheckPoint = currentIndex;
-	}
+	TakeEditorListRequests(window, EditorObjectKind::CheckPoint, currentIndex, state.selectedCheckPoint, state.checkPointMove);
 }
 
 void TbStageEditorMenuCheckPointOption::build(const brx::Point& pos)

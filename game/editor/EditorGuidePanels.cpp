@@ -129,19 +129,5 @@ void TbStageEditorMenuGuideList::update()
 		entry.update();
 	}
 
-	if (window.button(L"New").pushed())
-	{
-		state.placingKind = EditorObjectKind::Guide;
-		state.toolMode = EditorToolMode::Place;
-	}
-	if (window.button(L"Delete").pushed())
-	{
-		state.deleteKind = EditorObjectKind::Guide;
-		state.selectedGuide = currentIndex;
-	}
-	if (const brx::int32 move = TakeEditorListMove(window, currentIndex))
-	{
-		state.guideMove = move;
-		state.selectedGuide = currentIndex;
-	}
+	TakeEditorListRequests(window, EditorObjectKind::Guide, currentIndex, state.selectedGuide, state.guideMove);
 }

@@ -62,20 +62,35 @@ void EnableEditorListButtons(const brx::GUI& window, const brx::int32 current, c
 	window.button(L"Up").enabled = valid && current > 0;
 }
 
-brx::int32 TakeEditorListMove(const brx::GUI& window, brx::int32& current)
+void TakeEditorListRequests(const brx::GUI& window, const brx::int32 kind, brx::int32& current, brx::int32& selected, brx::int32& move)
 {
-	brx::int32 move = 0;
+	EditorState& state = EditorState::Instance();
+	if (window.button(L"New").pushed())
+	{
+		state.placingKind = kind;
+		state.toolMode = EditorToolMode::Place;
+	}
+	if (window.button(L"Delete").pushed())
+	{
+		state.deleteKind = kind;
+		selected = current;
+	}
+	brx::int32 step = 0;
 	if (window.button(L"Up").pushed())
 	{
-		move = 1;
+		step = 1;
 		--current;
 	}
 	if (window.button(L"Down").pushed())
 	{
-		move = 2;
+		step = 2;
 		++current;
 	}
-	return move;
+	if (step != 0)
+	{
+		move = step;
+		selected = current;
+	}
 }
 
 void SelectAndFocus(const brx::int32 kind, const brx::Rect& rect)

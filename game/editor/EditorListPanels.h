@@ -43,9 +43,10 @@ void BuildEditorListWindow(brx::GUI& window, const brx::String& title, const brx
 // deleteMinimum entries. An index that names no entry disables all three.
 void EnableEditorListButtons(const brx::GUI& window, brx::int32 current, brx::int32 n, brx::int32 deleteMinimum);
 
-// Up asks for move 1 and takes the index one toward the front, Down asks for 2 and one toward
-// the back; 0 when neither was pushed.
-[[nodiscard]] brx::int32 TakeEditorListMove(const brx::GUI& window, brx::int32& current);
+// The row's requests to the map view for objects of the kind: New starts placing one, Delete
+// names the current index in `selected`; Up sets `move` to 1 and takes the index one toward the
+// front, Down sets 2 and one toward the back, naming the moved index in `selected`.
+void TakeEditorListRequests(const brx::GUI& window, brx::int32 kind, brx::int32& current, brx::int32& selected, brx::int32& move);
 
 // Hands the map view a selection of the kind and moves the camera to the rectangle's centre.
 void SelectAndFocus(brx::int32 kind, const brx::Rect& rect);
