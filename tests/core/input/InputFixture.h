@@ -21,10 +21,25 @@ namespace brx::test
 				return;
 			}
 			BrixEngine::GetWindow()->show();
-			::SetForegroundWindow(m_hWnd);
-			::SetFocus(m_hWnd);
-			frame();
-			frame();
+			// Focus news of earlier windows can come late on a loaded machine and take the
+			// front away again: hold it until it has stayed over a few frames.
+			int32 steady = 0;
+			const ULONGLONG end = ::GetTickCount64() + 2000;
+			while (steady < 5 && ::GetTickCount64() < end)
+			{
+				if (::GetForegroundWindow() != m_hWnd)
+				{
+					::SetForegroundWindow(m_hWnd);
+					::SetFocus(m_hWnd);
+					steady = 0;
+				}
+				else
+				{
+					++steady;
+				}
+				frame();
+				::Sleep(10);
+			}
 		}
 
 		void TearDown() override
