@@ -83,6 +83,29 @@ namespace brx::test
 		return run;
 	}
 
+	ShownGameRun RunShownGame(GameLaunch launch, const std::function<void(HWND)>& play)
+	{
+		const FirstFrameEvent firstFrame;
+		launch.variables.emplace_back(L"BRX_TEST_MODE", L"1");
+		launch.variables.emplace_back(L"BRX_FIRST_FRAME_EVENT", firstFrame.name());
+		ShownGameRun run;
+		launch.whileRunning = [&](const PROCESS_INFORMATION& process) {
+			run.framed = firstFrame.wait(60000);
+			const HWND window = WaitForGameWindow(process);
+			if (!window)
+			{
+				return;
+			}
+			run.shown = true;
+			::SetForegroundWindow(window);
+			::Sleep(300);
+			play(window);
+			::PostMessageW(window, WM_CLOSE, 0, 0);
+		};
+		static_cast<GameRun&>(run) = RunGame(launch);
+		return run;
+	}
+
 	HWND WaitForGameWindow(const PROCESS_INFORMATION& process)
 	{
 		for (int32 i = 0; i < 600; ++i)

@@ -46,6 +46,20 @@ namespace brx::test
 	// Waits at most 90 s for the end, then kills the process (exit code 99).
 	GameRun RunGame(const GameLaunch& launch);
 
+	struct ShownGameRun : GameRun
+	{
+		// The engine presented its first frame within 60 s.
+		bool framed = false;
+
+		// The game's window came; `play` ran on it.
+		bool shown = false;
+	};
+
+	// RunGame in test mode (BRX_TEST_MODE and BRX_FIRST_FRAME_EVENT join the launch's
+	// variables): once the first frame and the window are there, the window is brought to
+	// the front and handed to `play`, and the game is asked to close after it.
+	ShownGameRun RunShownGame(GameLaunch launch, const std::function<void(HWND)>& play);
+
 	// The game's window once it carries the game's title; only this process's window
 	// counts, since other runs may share the display. Null after 60 s.
 	HWND WaitForGameWindow(const PROCESS_INFORMATION& process);

@@ -82,24 +82,13 @@ namespace
 		ASSERT_FALSE(map.empty()) << "build the run folder first";
 		ASSERT_TRUE(test::WriteFileBytes(folder / L"Editor/map.csv", map));
 
-		const test::FirstFrameEvent firstFrame;
-		bool framed = false;
 		Image entry;
 		Image panned;
 		Image zoomed;
 		test::GameLaunch launch;
 		launch.workingFolder = folder.path();
-		launch.variables = { { L"BRX_TEST_MODE", L"1" }, { L"BRX_FIRST_FRAME_EVENT", firstFrame.name() } };
 		launch.captureOutput = true;
-		launch.whileRunning = [&](const PROCESS_INFORMATION& process) {
-			framed = firstFrame.wait(60000);
-			const HWND window = test::WaitForGameWindow(process);
-			if (!window)
-			{
-				return;
-			}
-			::SetForegroundWindow(window);
-			::Sleep(300);
+		const test::ShownGameRun run = test::RunShownGame(launch, [&](const HWND window) {
 			// The title's "Stage Editor" button, a hand's click rather than keys: on a busy
 			// machine a short key press can fall between two frames.
 			ClickAt(window, 480, 323);
@@ -121,11 +110,9 @@ namespace
 			::ClientToScreen(window, &p);
 			::PostMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<SHORT>(-WHEEL_DELTA))), MAKELPARAM(p.x, p.y));
 			zoomed = SettledShot(window, L"EditorScene.Zoomed");
-			::PostMessageW(window, WM_CLOSE, 0, 0);
-		};
-		const test::GameRun run = test::RunGame(launch);
+		});
 		ASSERT_TRUE(run.started);
-		ASSERT_TRUE(framed);
+		ASSERT_TRUE(run.framed);
 		EXPECT_EQ(run.exitCode, 0u);
 		EXPECT_EQ(run.output.find("EditorNotFoundError!"), std::string::npos) << run.output;
 		EXPECT_EQ(run.output.find("MapLoadError!"), std::string::npos) << run.output;

@@ -16,27 +16,17 @@ namespace
 	{
 		ASSERT_TRUE(FileSystem::Exists(test::GameRunFolder() + L"Kestrova.exe")) << "build the run folder first";
 		test::TempFolder folder;
-		const test::FirstFrameEvent firstFrame;
-		bool framed = false;
 		bool visible = false;
 		RECT client = {};
 		test::GameLaunch launch;
 		launch.workingFolder = folder.path();
-		launch.variables = { { L"BRX_TEST_MODE", L"1" }, { L"BRX_FIRST_FRAME_EVENT", firstFrame.name() } };
 		launch.captureOutput = true;
-		launch.whileRunning = [&](const PROCESS_INFORMATION& process) {
-			framed = firstFrame.wait(60000);
-			const HWND window = test::WaitForGameWindow(process);
-			if (window)
-			{
-				visible = ::IsWindowVisible(window) != FALSE;
-				::GetClientRect(window, &client);
-				::PostMessageW(window, WM_CLOSE, 0, 0);
-			}
-		};
-		const test::GameRun run = test::RunGame(launch);
+		const test::ShownGameRun run = test::RunShownGame(launch, [&](const HWND window) {
+			visible = ::IsWindowVisible(window) != FALSE;
+			::GetClientRect(window, &client);
+		});
 		ASSERT_TRUE(run.started);
-		EXPECT_TRUE(framed) << "no frame was presented";
+		EXPECT_TRUE(run.framed) << "no frame was presented";
 		EXPECT_TRUE(visible);
 		EXPECT_EQ(client.right, 960);
 		EXPECT_EQ(client.bottom, 540);
@@ -69,20 +59,9 @@ namespace
 	TEST(GameStart, TheOptionWindowChangesAVolumeAndSavesIt)
 	{
 		test::TempFolder folder;
-		const test::FirstFrameEvent firstFrame;
-		bool framed = false;
 		test::GameLaunch launch;
 		launch.workingFolder = folder.path();
-		launch.variables = { { L"BRX_TEST_MODE", L"1" }, { L"BRX_FIRST_FRAME_EVENT", firstFrame.name() } };
-		launch.whileRunning = [&](const PROCESS_INFORMATION& process) {
-			framed = firstFrame.wait(60000);
-			const HWND window = test::WaitForGameWindow(process);
-			if (!window)
-			{
-				return;
-			}
-			::SetForegroundWindow(window);
-			::Sleep(300);
+		const test::ShownGameRun run = test::RunShownGame(launch, [&](const HWND window) {
 			test::SaveWindowShot(window, L"GameStart.Title");
 			for (const WORD vk : { VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN, VK_LEFT })
 			{
@@ -103,11 +82,9 @@ namespace
 			}
 			::Sleep(300);
 			test::SaveWindowShot(window, L"GameStart.Credits");
-			::PostMessageW(window, WM_CLOSE, 0, 0);
-		};
-		const test::GameRun run = test::RunGame(launch);
+		});
 		ASSERT_TRUE(run.started);
-		ASSERT_TRUE(framed);
+		ASSERT_TRUE(run.framed);
 		EXPECT_EQ(run.exitCode, 0u);
 		const brx::INIReader config(folder / L"config.ini");
 		ASSERT_TRUE(config.isOpened());

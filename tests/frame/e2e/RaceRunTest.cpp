@@ -23,21 +23,13 @@ namespace
 		ASSERT_TRUE(test::WriteFileBytes(stage + L"map.csv", map));
 		const String recordPath = stage + L"record.csv";
 
-		const test::FirstFrameEvent firstFrame;
-		bool framed = false;
 		bool shot = false;
 		long long best = -1;
 		test::GameLaunch launch;
 		launch.workingFolder = folder.path();
-		launch.variables = { { L"BRX_TEST_MODE", L"1" }, { L"BRX_FIRST_FRAME_EVENT", firstFrame.name() }, { L"BRX_TEST_STAGE", stage.c_str() } };
+		launch.variables = { { L"BRX_TEST_STAGE", stage.c_str() } };
 		launch.captureOutput = true;
-		launch.whileRunning = [&](const PROCESS_INFORMATION& process) {
-			framed = firstFrame.wait(60000);
-			const HWND window = test::WaitForGameWindow(process);
-			if (!window)
-			{
-				return;
-			}
+		const test::ShownGameRun run = test::RunShownGame(launch, [&](const HWND window) {
 			best = test::RaceToGoal(window, recordPath, [&](const int leg, const ULONGLONG left) {
 				if (!shot && leg == 0 && left < 10000)
 				{
@@ -47,12 +39,10 @@ namespace
 			// The goal banner, then the window's close button.
 			::Sleep(1500);
 			test::SaveWindowShot(window, L"RaceRun.Goal");
-			::PostMessageW(window, WM_CLOSE, 0, 0);
-		};
-		const test::GameRun run = test::RunGame(launch);
+		});
 		std::printf("RaceRun: best time %lld ms\n", best);
 		ASSERT_TRUE(run.started);
-		ASSERT_TRUE(framed) << "no frame was presented";
+		ASSERT_TRUE(run.framed) << "no frame was presented";
 		EXPECT_TRUE(shot);
 		EXPECT_EQ(run.exitCode, 0u);
 		EXPECT_EQ(run.output.find("MapLoadError"), std::string::npos) << run.output;

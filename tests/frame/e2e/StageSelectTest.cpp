@@ -64,22 +64,11 @@ namespace
 			ASSERT_TRUE(Thumbnail(stage.floor, stage.accent).save(stages + stage.name + L"thumb.png"));
 		}
 
-		const test::FirstFrameEvent firstFrame;
-		bool framed = false;
 		bool shots = true;
 		test::GameLaunch launch;
 		launch.workingFolder = folder.path();
-		launch.variables = { { L"BRX_TEST_MODE", L"1" }, { L"BRX_FIRST_FRAME_EVENT", firstFrame.name() } };
 		launch.captureOutput = true;
-		launch.whileRunning = [&](const PROCESS_INFORMATION& process) {
-			framed = firstFrame.wait(60000);
-			const HWND window = test::WaitForGameWindow(process);
-			if (!window)
-			{
-				return;
-			}
-			::SetForegroundWindow(window);
-			::Sleep(300);
+		const test::ShownGameRun run = test::RunShownGame(launch, [&](const HWND window) {
 			// Play is the title's first button.
 			for (const WORD vk : { VK_DOWN, VK_UP, VK_RETURN })
 			{
@@ -94,11 +83,9 @@ namespace
 			test::PressKey(VK_RETURN);
 			::Sleep(500);
 			shots = test::SaveWindowShot(window, L"StageSelect.Race") && shots;
-			::PostMessageW(window, WM_CLOSE, 0, 0);
-		};
-		const test::GameRun run = test::RunGame(launch);
+		});
 		ASSERT_TRUE(run.started);
-		ASSERT_TRUE(framed);
+		ASSERT_TRUE(run.framed);
 		EXPECT_TRUE(shots);
 		EXPECT_EQ(run.exitCode, 0u);
 		EXPECT_EQ(run.output.find("StageNotFoundError!"), std::string::npos) << run.output;

@@ -166,19 +166,11 @@ namespace
 		long long best = -1;
 		bool tokenPageOpened = false;
 		bool posted = false;
-		const test::FirstFrameEvent firstFrame;
-		bool framed = false;
 		test::GameLaunch launch;
 		launch.workingFolder = folder.path();
-		launch.variables = { { L"BRX_TEST_MODE", L"1" }, { L"BRX_FIRST_FRAME_EVENT", firstFrame.name() }, { L"BRX_TEST_STAGE", stage.c_str() } };
+		launch.variables = { { L"BRX_TEST_STAGE", stage.c_str() } };
 		launch.captureOutput = true;
-		launch.whileRunning = [&](const PROCESS_INFORMATION& process) {
-			framed = firstFrame.wait(60000);
-			const HWND window = test::WaitForGameWindow(process);
-			if (!window)
-			{
-				return;
-			}
+		const test::ShownGameRun run = test::RunShownGame(launch, [&](const HWND window) {
 			best = test::RaceToGoal(window, recordPath);
 			if (best < 0)
 			{
@@ -210,11 +202,9 @@ namespace
 			posted = WaitFor(20000, [&] { return FindRequest(service.api.requests(), "/1.1/statuses/update.json") != nullptr; });
 			::Sleep(1000);
 			test::SaveWindowShot(window, L"TwitterPostRun.Success");
-			::PostMessageW(window, WM_CLOSE, 0, 0);
-		};
-		const test::GameRun run = test::RunGame(launch);
+		});
 		ASSERT_TRUE(run.started);
-		ASSERT_TRUE(framed) << "no frame was presented";
+		ASSERT_TRUE(run.framed) << "no frame was presented";
 		ASSERT_GE(best, 0) << "the race did not reach the goal";
 		EXPECT_EQ(run.exitCode, 0u);
 
