@@ -216,7 +216,6 @@ namespace brx::test
 		{
 			return;
 		}
-		GameSystem::Instance().setDefaults();
 		const Rect cut = GameSystem::Instance().thumbnailRect;
 		test::TempFolder folder;
 		StageData& stage = StageData::Instance();
