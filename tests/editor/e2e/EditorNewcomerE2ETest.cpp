@@ -335,12 +335,12 @@ namespace
 	class EditorNewcomerRun : public testing::Test
 	{
 	protected:
-		static inline Session* s_session = nullptr;
+		static inline std::unique_ptr<Session> s_session;
 
 		static void SetUpTestSuite()
 		{
 			GameSystem::Instance().setDefaults();
-			s_session = new Session;
+			s_session = std::make_unique<Session>();
 			Session& session = *s_session;
 			session.folder = std::make_unique<test::TempFolder>();
 			const test::TempFolder& folder = *session.folder;
@@ -389,8 +389,7 @@ namespace
 
 		static void TearDownTestSuite()
 		{
-			delete s_session;
-			s_session = nullptr;
+			s_session.reset();
 		}
 
 		static const Session& session() { return *s_session; }
