@@ -191,8 +191,6 @@ void TbStageEditorMenuFile::update()
 		return;
 	}
 
-	// Shows which part of the screen becomes the thumbnail.
-	GameSystem::Instance().thumbnailRect.drawFrame(0.0, 2.0, brx::Color(255, 0, 0, 255));
 	MarkMouseOver(*this);
 
 	if (window.button(L"New").pushed())
@@ -212,6 +210,12 @@ void TbStageEditorMenuFile::update()
 	if (window.button(L"SaveAs").pushed())
 	{
 		saveStageAs();
+	}
+	// Shows which part of the screen becomes the thumbnail; drawn after the buttons, so the
+	// frame a save turns into the thumbnail does not carry it.
+	if (!state.captureFrame)
+	{
+		GameSystem::Instance().thumbnailRect.drawFrame(0.0, 2.0, brx::Color(255, 0, 0, 255));
 	}
 }
 

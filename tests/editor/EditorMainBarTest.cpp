@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <vector>
+#include "engine/core/system/System.h"
+#include "engine/data/filesystem/FileSystem.h"
+#include "engine/data/image/Image.h"
+#include "game/editor/EditorFilePanels.h"
+#include "game/frame/GameSystem.h"
 #include "game/play/StageData.h"
 #include "tests/editor/EditorPanelsFixture.h"
 #include "tests/support/TempFolder.h"
@@ -199,6 +204,74 @@ namespace brx::test
 		EXPECT_TRUE(bar.window.style().shown);
 		EXPECT_EQ(open(), (Open{ 1, 0, 0, 0 }));
 		EXPECT_FALSE(EditorState::Instance().captureFrame);
+		stage.saveFolder = String();
+		stage.saveName = String();
+	}
+
+	// The frame a save turns into "thumb.png" shows the stage alone: the file group's frame
+	// around the thumbnail's part of the screen is drawn in the other frames only.
+	TEST_F(EditorMainBarTest, TheSavedFrameCarriesNoThumbnailFrame)
+	{
+		if (!ready())
+		{
+			return;
+		}
+		const Rect cut = GameSystem::Instance().thumbnailRect;
+		test::TempFolder folder;
+		StageData& stage = StageData::Instance();
+		stage.saveFolder = folder.path();
+		stage.saveName = L"saved";
+		TbStageEditorMenuMain& bar = panels.menuMain;
+		press(bar.window, L"File");
+		ASSERT_EQ(bar.file.isShown(), 1);
+		// The frame's left side lies just outside the cut.
+		const auto framed = [&](const Image& image) {
+			int32 red = 0;
+			for (int32 y = cut.y; y < cut.y + cut.h; ++y)
+			{
+				const Color c = image(cut.x - 1, y);
+				red += (c.r > 200 && c.g < 60 && c.b < 60) ? 1 : 0;
+			}
+			return red > cut.h / 2;
+		};
+		const struct
+		{
+			const char* what;
+
+			std::function<void()> act;
+
+			bool framed;
+		} cases[] = {
+			{ "a frame with the file group open", [&] { stepAt(Nowhere()); }, true },
+			{ "the frame of a save", [&] {
+				 moveTo(CentreOf(bar.file.window, L"Save"));
+				 sendMouse(MOUSEEVENTF_LEFTDOWN);
+				 step();
+				 // Shows what the press's frame drew, so only the save's frame is left.
+				 (void)System::Update();
+				 sendMouse(MOUSEEVENTF_LEFTUP);
+				 step();
+			 },
+				false },
+		};
+		for (const auto& c : cases)
+		{
+			SCOPED_TRACE(c.what);
+			// The fixture's frames draw without showing: what earlier ones drew is shown first.
+			ASSERT_TRUE(System::Update());
+			c.act();
+			// The option panel reads its switch every frame; the save's frame takes its picture.
+			EditorState::Instance().updateThumbnail = true;
+			saveEditorThumbnail();
+			// The frame the capture is taken from is the next one presented.
+			ASSERT_TRUE(System::Update());
+			ASSERT_TRUE(System::Update());
+			const Image saved(folder / L"thumb.png");
+			ASSERT_FALSE(saved.isEmpty());
+			EXPECT_EQ(framed(saved), c.framed);
+			ASSERT_TRUE(FileSystem::Remove(folder / L"thumb.png"));
+		}
+		EditorState::Instance().updateThumbnail = false;
 		stage.saveFolder = String();
 		stage.saveName = String();
 	}

@@ -4,6 +4,7 @@
 #include "engine/text_gui/gui/GUI.h"
 #include "game/editor/EditorPanels.h"
 #include "game/editor/EditorState.h"
+#include "game/frame/GameSystem.h"
 #include "game/play/StageData.h"
 #include "tests/core/input/InputFixture.h"
 #include "tests/text_gui/gui/GUITestWindow.h"
@@ -24,6 +25,9 @@ namespace brx::test
 			{
 				return;
 			}
+			// The file names a save writes: without them it fails, and its error box would wait
+			// for this thread, which runs the panels.
+			GameSystem::Instance().setDefaults();
 			ClearStage();
 			EditorState::Instance().reset();
 			EditorState::Instance().captureFrame = false;
