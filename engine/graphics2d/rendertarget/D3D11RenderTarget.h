@@ -79,6 +79,8 @@ namespace brx
 
 		[[nodiscard]] uint32 getScalePercent() const noexcept { return m_scalePercent; }
 
+		[[nodiscard]] Size getShadowSize() const noexcept { return m_shadowSize; }
+
 	private:
 		ID3D11Device* m_device = nullptr;
 
