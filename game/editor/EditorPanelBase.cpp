@@ -21,6 +21,31 @@ brx::WidgetStyle EditorWidgetStyle(const brx::int32 width)
 	return style;
 }
 
+void AddEditorWidgets(const brx::GUI& window, const brx::int32 width, const std::initializer_list<EditorWidget> widgets)
+{
+	const brx::WidgetStyle style = EditorWidgetStyle(width);
+	for (const EditorWidget& widget : widgets)
+	{
+		std::shared_ptr<brx::IWidget> made;
+		if (widget.type == EditorWidget::Button)
+		{
+			made = brx::GUIButton::Create(widget.label, style);
+		}
+		else
+		{
+			made = brx::GUIText::Create(widget.label, style);
+		}
+		if (widget.sameLine)
+		{
+			window.add(widget.label, std::move(made));
+		}
+		else
+		{
+			window.addln(widget.label, std::move(made));
+		}
+	}
+}
+
 void TbStageEditorMenuBase::setShown(const brx::int32 value)
 {
 	shown = value;

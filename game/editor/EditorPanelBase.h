@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include "engine/core/geometry/Rect.h"
 #include "engine/core/types/Types.h"
 #include "engine/text_gui/gui/GUI.h"
@@ -8,6 +9,22 @@
 
 // Widgets of the editor's windows: small font, tight spacing, a fixed width per panel.
 [[nodiscard]] brx::WidgetStyle EditorWidgetStyle(brx::int32 width);
+
+// One widget of an editor window, named as it is labelled. Each ends its line unless
+// sameLine is set.
+struct EditorWidget
+{
+	enum Type { Text, Button };
+
+	Type type;
+
+	const wchar_t* label;
+
+	bool sameLine = false;
+};
+
+// Adds the widgets in order, all with the editor's widget style of the given width.
+void AddEditorWidgets(const brx::GUI& window, brx::int32 width, std::initializer_list<EditorWidget> widgets);
 
 // Draw orders of the editor's windows.
 inline constexpr brx::int32 EditorMainPanelOrder = 64;

@@ -24,4 +24,10 @@ public:
 
 	// Every group and the bar itself.
 	void hideAll();
+
+private:
+	enum class Group { File, Object, CheckPoint, System };
+
+	// Opens or closes the group and closes the other three, so at most one is open.
+	void toggleOnly(Group group);
 };

@@ -109,12 +109,14 @@ void GameSystem::loadTwitterCredentials(const brx::String& path)
 {
 	twitterConsumerKey.clear();
 	twitterConsumerSecret.clear();
+	twitterWebPage.clear();
 	const brx::INIReader reader(path);
 	if (!reader.isOpened())
 	{
 		ConsoleOut(L"TwitterCredentials:none\n");
 		return;
 	}
+	twitterWebPage = reader.getOr<brx::String>(L"Twitter.WebPage", L"");
 	const brx::String key = reader.getOr<brx::String>(L"Twitter.ConsumerKey", L"");
 	const brx::String secret = reader.getOr<brx::String>(L"Twitter.ConsumerSecret", L"");
 	if (!IsAlphanumeric(key, 25) || !IsAlphanumeric(secret, 50))

@@ -49,6 +49,9 @@ public:
 
 	brx::String twitterConsumerSecret;
 
+	// The game's web page, linked from the tweets; empty leaves the link out.
+	brx::String twitterWebPage;
+
 	brx::int32 twitterDialogActive = 0;
 
 	brx::int32 skin = 0;
@@ -76,6 +79,7 @@ public:
 
 	// Reads "Twitter.ConsumerKey" (25 letters and digits) and "Twitter.ConsumerSecret" (50).
 	// A missing file or a value of another shape leaves both empty: posting is then unavailable.
+	// "Twitter.WebPage" is the address the tweets link to.
 	void loadTwitterCredentials(const brx::String& path = TwitterCredentialsPath);
 
 	// Replaces "config.ini" with the current settings; false, reported, when the file could not
@@ -97,4 +101,10 @@ public:
 	[[nodiscard]] brx::String getEditorFolder() const { return editorFolder; }
 
 	[[nodiscard]] brx::String getRecordFileName() const { return recordFileName; }
+
+	[[nodiscard]] brx::String getTwitterConsumerKey() const { return twitterConsumerKey; }
+
+	[[nodiscard]] brx::String getTwitterConsumerSecret() const { return twitterConsumerSecret; }
+
+	[[nodiscard]] brx::String getTwitterWebPage() const { return twitterWebPage; }
 };

@@ -11,6 +11,7 @@
 #include "engine/data/image/Image.h"
 #include "engine/graphics2d/camera/Camera2D.h"
 #include "engine/text_gui/console/Print.h"
+#include "game/editor/EditorHistory.h"
 #include "game/frame/AssetArchives.h"
 #include "game/frame/Console.h"
 #include "game/frame/GameEnums.h"
@@ -315,6 +316,8 @@ void StageSelectScene::update()
 	if (hasEntries && (OkClicked() || okButton) && entries[selected].mapSize > 0)
 	{
 		StageData::Instance().setStage(lapCount, entries[selected].folder);
+		// The history's window must not show during the race.
+		EditorHistory::Instance().resetHidden();
 		system.sceneId = 3;
 		system.returnScene = 1;
 		if (!okButton)

@@ -164,7 +164,11 @@ void StageView::draw() const
 	{
 		slope.draw();
 	}
-	// The blocks tile their textures, which needs a wrapping sampler.
+	DrawStageBlocks(blocks);
+}
+
+void DrawStageBlocks(const brx::Array<StageBlock>& blocks)
+{
 	brx::IBrixRenderer2D* const renderer = brx::BrixEngine::Exists() ? brx::BrixEngine::GetRenderer2D() : nullptr;
 	std::array<brx::SamplerState, 8> previous{};
 	if (renderer)

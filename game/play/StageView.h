@@ -54,6 +54,9 @@ struct StageSlope
 	void draw() const;
 };
 
+// The walls' tiled pictures, with the wrapping sampler the tiling needs.
+void DrawStageBlocks(const brx::Array<StageBlock>& blocks);
+
 // The drawables of the stage's walls and slopes.
 class StageView
 {

@@ -2,9 +2,10 @@
 #include <deque>
 #include <string>
 #include "engine/core/system/WindowEvent.h"
+#include "game/editor/EditorHistory.h"
+#include "game/editor/EditorScene.h"
 #include "game/frame/GameSystem.h"
 #include "game/frame/SceneLoop.h"
-#include "game/frame/SceneStandIns.h"
 #include "game/frame/StageSelectScene.h"
 #include "tests/core/engine/EngineFixture.h"
 #include "tests/support/ConsoleCapture.h"
@@ -128,8 +129,8 @@ namespace
 		EXPECT_EQ(g_frameCalls, 0);
 	}
 
-	// The stand-ins read input and print: they need the started engine.
-	class StandInSceneTest : public brx::test::StartedEngineTest
+	// The scenes read input, print and build windows: they need the started engine.
+	class SceneProtocolTest : public brx::test::StartedEngineTest
 	{
 	protected:
 		void SetUp() override
@@ -143,13 +144,14 @@ namespace
 		{
 			detail::SetSceneFrameFunctions(nullptr, nullptr);
 			GameSystem::Instance().sceneId = 0;
+			EditorHistory::Instance().release();
 			StartedEngineTest::TearDown();
 		}
 	};
 
-	// The stand-ins follow the protocol: a re-entry id becomes the scene's own and its loop
+	// The scenes follow the protocol: a re-entry id becomes the scene's own and its loop
 	// ends when its frame call fails; another scene's id returns at once.
-	TEST_F(StandInSceneTest, TakeTheirReentryIdAndReturnOnAnotherId)
+	TEST_F(SceneProtocolTest, TakeTheirReentryIdAndReturnOnAnotherId)
 	{
 		if (!ready())
 		{
@@ -170,6 +172,8 @@ namespace
 			g_frames = { { true, 0 }, { false, brx::WindowEvent::CloseButton } };
 			StageSelectScene stageSelect;
 			EditorScene editor;
+			// Without an editor folder here the editor says so and runs on the stage it holds.
+			brx::test::ConsoleCapture quiet;
 			stageSelect.run();
 			editor.run();
 			EXPECT_EQ(system.sceneId, c.own);

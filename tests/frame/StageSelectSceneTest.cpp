@@ -3,6 +3,7 @@
 #include "engine/data/csv/CSVReader.h"
 #include "engine/data/filesystem/FileSystem.h"
 #include "engine/data/image/Image.h"
+#include "game/editor/EditorHistory.h"
 #include "game/frame/AssetArchives.h"
 #include "game/frame/GameSystem.h"
 #include "game/frame/StageSelectScene.h"
@@ -46,6 +47,8 @@ namespace
 
 		void TearDown() override
 		{
+			// The history's window and picture go with the engine that made them.
+			EditorHistory::Instance().release();
 			AssetArchives::Instance().release();
 			GameSystem::Instance().setDefaults();
 			ShownWindowTest::TearDown();
@@ -219,12 +222,19 @@ namespace
 
 		system.sceneId = 1;
 		system.returnScene = 0;
+		EditorHistory& history = EditorHistory::Instance();
+		history.entries.push_back(std::make_unique<EditorHistoryEntry>());
+		history.entries.push_back(std::make_unique<EditorHistoryEntry>());
 		{
 			test::ConsoleCapture quiet;
 			key(VK_RETURN);
 		}
 		EXPECT_EQ(system.sceneId, 3);
 		EXPECT_EQ(system.returnScene, 1);
+		// The editor's history starts again, its window out of the race's way.
+		ASSERT_EQ(history.entries.size(), 1u);
+		EXPECT_EQ(history.entries.front()->label, L"初期状態");
+		EXPECT_FALSE(history.window.style().shown);
 	}
 
 	TEST_F(StageSelectSceneTest, TheRecordsPanelOpensAndFollowsTheSelection)

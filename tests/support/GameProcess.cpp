@@ -134,6 +134,49 @@ namespace brx::test
 		::Sleep(150);
 	}
 
+	void SendMouse(const DWORD flags)
+	{
+		INPUT input = {};
+		input.type = INPUT_MOUSE;
+		input.mi.dwFlags = flags;
+		::SendInput(1, &input, sizeof(INPUT));
+	}
+
+	void MoveCursor(const HWND window, const int x, const int y)
+	{
+		POINT p = { x, y };
+		::ClientToScreen(window, &p);
+		::SetCursorPos(p.x, p.y);
+		SendMouse(MOUSEEVENTF_MOVE);
+	}
+
+	void ClickAt(const HWND window, const int x, const int y)
+	{
+		MoveCursor(window, x, y);
+		::Sleep(400);
+		SendMouse(MOUSEEVENTF_LEFTDOWN);
+		::Sleep(300);
+		SendMouse(MOUSEEVENTF_LEFTUP);
+		::Sleep(300);
+	}
+
+	void DragWith(const HWND window, const int fromX, const int fromY, const int toX, const int toY)
+	{
+		MoveCursor(window, fromX, fromY);
+		::Sleep(400);
+		SendMouse(MOUSEEVENTF_LEFTDOWN);
+		::Sleep(300);
+		constexpr int steps = 8;
+		for (int i = 1; i <= steps; ++i)
+		{
+			MoveCursor(window, fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
+			::Sleep(80);
+		}
+		::Sleep(300);
+		SendMouse(MOUSEEVENTF_LEFTUP);
+		::Sleep(300);
+	}
+
 	bool SaveWindowShot(const HWND window, const String& name)
 	{
 		RECT client = {};

@@ -82,6 +82,18 @@ namespace brx::test
 	// so its per-frame snapshot sees it go down and up.
 	void PressKey(WORD vk);
 
+	// The cursor put on a point of the window's client area, with a move event after it.
+	void MoveCursor(HWND window, int x, int y);
+
+	// One mouse event through SendInput (MOUSEEVENTF_LEFTDOWN, ...).
+	void SendMouse(DWORD flags);
+
+	// A left click held long enough for a slow frame to see the button go down and up.
+	void ClickAt(HWND window, int x, int y);
+
+	// A left-button drag in small steps, so each frame sees the cursor between the ends.
+	void DragWith(HWND window, int fromX, int fromY, int toX, int toY);
+
 	// Each line must be found after the previous one; a missing line fails the test.
 	void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines);
 }

@@ -1,6 +1,7 @@
 # brx_generate_content(<target> <output folder>)
 # Runs the content generator under Wine into <output folder>/Texture,
-# <output folder>/Sound and the sample stages into <output folder>/Stage, again
+# <output folder>/Sound and the sample stages into <output folder>/Stage and the editor's
+# starting stage into <output folder>/Editor, again
 # whenever the generator changes, encodes its two music loops (written as WAV under
 # <output folder>/Music) to MP3 with Debian's lame, and copies the cut-in digit font
 # from the system's fonts-dseg package into <output folder>/Font.
@@ -21,7 +22,7 @@ function(brx_generate_content target output)
 				${output}/Music/${tune}.wav ${output}/Sound/BGM/${tune}.mp3)
 	endforeach()
 	add_custom_command(OUTPUT ${stamp}
-		COMMAND ${CMAKE_COMMAND} -E rm -rf ${output}/Texture ${output}/Sound ${output}/Music ${output}/Stage
+		COMMAND ${CMAKE_COMMAND} -E rm -rf ${output}/Texture ${output}/Sound ${output}/Music ${output}/Stage ${output}/Editor
 		COMMAND ${CMAKE_COMMAND} -E make_directory ${output}
 		COMMAND ${wine} $<TARGET_FILE:brx_content> "Z:${output}"
 		COMMAND ${CMAKE_COMMAND} -E make_directory ${output}/Sound/BGM

@@ -47,6 +47,9 @@ namespace brx::content
 			std::vector<Slope> slopes;
 			Area player;
 			std::vector<Gate> gates;
+			// The thumbnail as the editor captures it at zoom 1 with the world's origin at the
+			// frame's centre, instead of the stage fitted into the part stage select shows.
+			bool editorView = false;
 		};
 
 		// Boundary walls and a floor from x0 to x1 with the top at y.
@@ -180,6 +183,21 @@ namespace brx::content
 			return stages;
 		}
 
+		// The stage the editor opens on and restarts from on New: a floor, the start, one
+		// checkpoint to run to and one guide on the way, near the origin where the editor's
+		// view opens, all inside the part of the frame a saved thumbnail shows
+		// (world -130..350, -220..50).
+		StageDesign EditorStarter()
+		{
+			StageDesign s{ "Editor", 3, "Archetype" };
+			s.walls.push_back({ -440, 0, 880, 40 });
+			s.player = { -80, -200, 60, 60 };
+			s.gates.push_back({ false, { -120, -140, 140, 140 }, {} });
+			s.gates.push_back({ false, { 200, -160, 120, 160 }, { { 80, -40 } } });
+			s.editorView = true;
+			return s;
+		}
+
 		std::string Cells(std::initializer_list<std::string> cells)
 		{
 			std::string line;
@@ -235,9 +253,20 @@ namespace brx::content
 			{
 				grow(b);
 			}
-			const double scale = std::min((ViewW - 20) / (maxX - minX), (ViewH - 20) / (maxY - minY));
-			const double ox = ViewX + (ViewW - (maxX - minX) * scale) / 2 - minX * scale;
-			const double oy = ViewY + (ViewH - (maxY - minY) * scale) / 2 - minY * scale;
+			for (const Gate& g : s.gates)
+			{
+				grow(g.box);
+			}
+			grow(s.player);
+			double scale = std::min((ViewW - 20) / (maxX - minX), (ViewH - 20) / (maxY - minY));
+			double ox = ViewX + (ViewW - (maxX - minX) * scale) / 2 - minX * scale;
+			double oy = ViewY + (ViewH - (maxY - minY) * scale) / 2 - minY * scale;
+			if (s.editorView)
+			{
+				scale = 1.0;
+				ox = 960 / 2;
+				oy = 540 / 2;
+			}
 			const auto at = [&](double x, double y) { return Vec{ ox + x * scale, oy + y * scale }; };
 
 			Canvas canvas(960, 540);
@@ -284,9 +313,11 @@ namespace brx::content
 
 	void AddStageJobs(const String& root, Jobs& jobs)
 	{
-		for (const StageDesign& s : Designs())
+		std::vector<StageDesign> designs = Designs();
+		designs.push_back(EditorStarter());
+		for (const StageDesign& s : designs)
 		{
-			const std::string folder = std::string("Stage/") + s.folder + "/";
+			const std::string folder = s.editorView ? std::string(s.folder) + "/" : std::string("Stage/") + s.folder + "/";
 			const String base = root + String(std::wstring(folder.begin(), folder.end()));
 			jobs.push_back([base, s] { return WriteText(base + L"map.csv", MapFile(s)) && WritePNG(base + L"thumb.png", Thumbnail(s)); });
 		}

@@ -4,6 +4,7 @@
 
 namespace brx::content
 {
-	// The sample stages: "Stage/<name>/map.csv" and its "thumb.png" for each.
+	// The sample stages: "Stage/<name>/map.csv" and its "thumb.png" for each, and the editor's
+	// starting stage "Editor/map.csv" with its "thumb.png".
 	void AddStageJobs(const String& root, Jobs& jobs);
 }

@@ -117,8 +117,15 @@ namespace brx::content
 		Image Cursor()
 		{
 			Canvas c(25, 25);
-			const Shape arrow = Polygon({ { 1.2, 1.2 }, { 1.2, 19.5 }, { 5.8, 15.2 }, { 9.2, 23.0 }, { 12.6, 21.5 }, { 9.2, 14.0 }, { 15.2, 14.0 } });
-			c.fillOutlined(arrow, White, Ink, 1.2);
+			// The editor writes its 20-pixel tool icons over this picture from (7, 19) on: the
+			// arrow stays clear of that corner, its tail ending above row 19.
+			const double scale = 0.72;
+			std::vector<Vec> points = { { 1.2, 1.2 }, { 1.2, 19.5 }, { 5.8, 15.2 }, { 9.2, 23.0 }, { 12.6, 21.5 }, { 9.2, 14.0 }, { 15.2, 14.0 } };
+			for (Vec& p : points)
+			{
+				p = Vec{ 1.2, 1.2 } + (p - Vec{ 1.2, 1.2 }) * scale;
+			}
+			c.fillOutlined(Polygon(points), White, Ink, 1.2);
 			return c.toImage();
 		}
 

@@ -32,7 +32,7 @@
 #include "engine/media/mp3/IBrixMP3.h"
 #include "engine/media/mediaplayer/CMediaPlayer.h"
 #include "engine/media/sound/IBrixSound.h"
-#include "engine/core/stubs/IBrixTobiiEyeX.h"
+#include "engine/media/tobiieyex/IBrixTobiiEyeX.h"
 #include "engine/media/webcam/CWebcam.h"
 #include "engine/core/system/TestMode.h"
 #include "engine/core/system/WindowEvent.h"

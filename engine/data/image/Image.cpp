@@ -249,6 +249,13 @@ namespace brx
 		return scaled(width, height, interpolation);
 	}
 
+	Image Image::subImage(const Rect& rect) const
+	{
+		Image part(rect.w, rect.h);
+		overwrite(part, Point(-rect.x, -rect.y));
+		return part;
+	}
+
 	void Image::overwrite(Image& target, const Point& pos, const Color& color) const
 	{
 		if (&target == this)

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/color/Color.h"
 #include "engine/core/geometry/Point.h"
+#include "engine/core/geometry/Rect.h"
 #include "engine/core/text/String.h"
 #include "engine/core/types/Array.h"
 #include "engine/core/types/Types.h"
@@ -134,6 +135,10 @@ namespace brx
 		void scaleTo(Image& target, const Size& size, Interpolation interpolation = Interpolation::Auto) const;
 
 		[[nodiscard]] Image fitted(int32 width, int32 height, bool allowScaleUp = true, Interpolation interpolation = Interpolation::Auto) const;
+
+		// The pixels under the rectangle; those outside this image are transparent black.
+		// A side outside 0..8192 gives the empty image.
+		[[nodiscard]] Image subImage(const Rect& rect) const;
 
 		// Replaces the target's pixels under this image (clipped), each channel times colour / 255.
 		void overwrite(Image& target, const Point& pos, const Color& color = Color(255, 255, 255, 255)) const;

@@ -1,7 +1,7 @@
 #include "engine/graphics2d/fullscreentriangle/CFullScreenTriangle.h"
 #include "engine/core/engine/BrixEngine.h"
 #include "engine/core/profiler/IBrixProfiler.h"
-#include "engine/core/stubs/IBrixPostEffect.h"
+#include "engine/graphics3d/posteffect/IBrixPostEffect.h"
 #include "engine/graphics3d/deferred/IDeferredRenderer.h"
 #include "engine/graphics2d/d3d11/D3D11Device.h"
 #include "engine/graphics2d/d3d11/IBrixGraphics.h"

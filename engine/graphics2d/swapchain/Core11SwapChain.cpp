@@ -1,10 +1,13 @@
 #include "engine/graphics2d/swapchain/Core11SwapChain.h"
 #include <cmath>
 #include "engine/core/engine/BrixEngine.h"
+#include "engine/core/input/Key.h"
 #include "engine/core/logger/Logger.h"
 #include "engine/core/window/IBrixWindow.h"
+#include "engine/core/window/Window.h"
 #include "engine/graphics2d/d3d11/D3D11Device.h"
 #include "engine/graphics2d/d3d11/IBrixGraphics.h"
+#include "engine/graphics2d/rendertarget/D3D11RenderTarget.h"
 
 namespace brx
 {
@@ -16,6 +19,10 @@ namespace brx
 		constexpr UINT WindowAssociation = DXGI_MWA_NO_WINDOW_CHANGES | DXGI_MWA_NO_ALT_ENTER;
 
 		constexpr DWORD OccludedSleepMilliseconds = 13;
+
+		constexpr Key PrintScreenKey{ VK_SNAPSHOT };
+
+		constexpr Key ControlKey{ VK_CONTROL };
 	}
 
 	Core11SwapChain::~Core11SwapChain()
@@ -139,6 +146,10 @@ namespace brx
 
 	bool Core11SwapChain::present()
 	{
+		// The frame is read before Present: the discarding swap effect leaves the back buffer
+		// undefined after it (zeros under Wine), and the picture is the same.
+		const CaptureKeys keys{ PrintScreenKey.clicked(), ControlKey.pressed() };
+		const bool captured = m_capture.step(keys, Window::Size(), [this](Image& image) { return captureScreen(image); });
 		const HRESULT hr = m_swapChain->Present(m_syncInterval, 0);
 		if (FAILED(hr))
 		{
@@ -150,6 +161,47 @@ namespace brx
 			// Nothing is shown, and vertical sync no longer paces the loop.
 			::Sleep(OccludedSleepMilliseconds);
 		}
+		return captured;
+	}
+
+	bool Core11SwapChain::captureScreen(Image& image)
+	{
+		const D3D11RenderTarget* const targets = BrixEngine::GetGraphics()->getRenderTarget();
+		ID3D11Texture2D* const backBuffer = targets ? targets->getBackBuffer().getTexture2D() : nullptr;
+		if (!backBuffer)
+		{
+			return false;
+		}
+		const Size size = targets->getSize();
+		if (size != m_captureSize || !m_stagingTexture)
+		{
+			m_stagingTexture.reset();
+			D3D11_TEXTURE2D_DESC desc = {};
+			desc.Width = static_cast<UINT>(size.x);
+			desc.Height = static_cast<UINT>(size.y);
+			desc.MipLevels = 1;
+			desc.ArraySize = 1;
+			desc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+			desc.SampleDesc = { 1, 0 };
+			desc.Usage = D3D11_USAGE_STAGING;
+			desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+			if (FAILED(m_device->CreateTexture2D(&desc, nullptr, m_stagingTexture.put())))
+			{
+				Logger::WriteLiteral(LogLevel::Fail, L"Core11SwapChain::captureScreen() : m_device->CreateTexture2D() failed.");
+				return false;
+			}
+			m_captureSize = size;
+		}
+		m_context->CopyResource(m_stagingTexture.get(), backBuffer);
+		image.resize(size.x, size.y);
+		D3D11_MAPPED_SUBRESOURCE mapped = {};
+		if (FAILED(m_context->Map(m_stagingTexture.get(), 0, D3D11_MAP_READ, 0, &mapped)))
+		{
+			Logger::WriteLiteral(LogLevel::Fail, L"Core11SwapChain::captureScreen() : m_context->Map) failed.");
+			return false;
+		}
+		detail::CopyMappedRows(static_cast<const uint8*>(mapped.pData), mapped.RowPitch, image);
+		m_context->Unmap(m_stagingTexture.get(), 0);
 		return true;
 	}
 

@@ -6,6 +6,7 @@
 #include "engine/core/types/Array.h"
 #include "engine/core/types/Optional.h"
 #include "engine/graphics2d/d3d11/ComPtr.h"
+#include "engine/graphics2d/screencapture/FrameCapture.h"
 
 namespace brx
 {
@@ -24,8 +25,14 @@ namespace brx
 
 		bool init(const Size& size, bool windowed);
 
-		// False when Present failed; that ends the frame loop.
+		// Runs the capture step on the finished frame, then presents it. False when Present or
+		// the capture failed; that ends the frame loop.
 		bool present();
+
+		// Reads the back buffer into the image, through a staging texture kept between calls.
+		bool captureScreen(Image& image);
+
+		[[nodiscard]] FrameCapture& getCapture() noexcept { return m_capture; }
 
 		// The render targets that reference the back buffer must be released first.
 		bool resizeTarget(const Size& size);
@@ -50,6 +57,12 @@ namespace brx
 		DXGI_SWAP_CHAIN_DESC m_desc = {};
 
 		uint8 m_syncInterval = 1;
+
+		Size m_captureSize = { 0, 0 };
+
+		ComPtr<ID3D11Texture2D> m_stagingTexture;
+
+		FrameCapture m_capture;
 
 		bool readDisplayModes(IDXGIAdapter* adapter);
 	};

@@ -37,6 +37,10 @@ namespace brx
 		// Over every vertex, whether or not an index uses it.
 		[[nodiscard]] MeshBounds bounds() const;
 
+		// Smooth normals from the positions, weighted by corner angle; trailing indices short of a
+		// triangle are ignored. False, with the vertices untouched, when they cannot be computed.
+		bool computeNormals();
+
 		[[nodiscard]] static MeshData Box(const Vec3& size, bool insideOut = false);
 
 		[[nodiscard]] static MeshData Box(double side, bool insideOut = false);

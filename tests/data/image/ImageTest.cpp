@@ -190,6 +190,41 @@ TEST(ImageTest, OverwriteClipsToBothImages)
 	EXPECT_EQ(partial(0, 0), Color(50, 50, 50, 50));
 }
 
+// What a thumbnail cut relies on: the part inside, transparent black past the source's edges.
+TEST(ImageTest, SubImageCutsARectangleAndPadsOutside)
+{
+	const Image source = Numbered(10, 10);
+	const struct
+	{
+		const char* what;
+
+		Rect rect;
+	} cases[] = {
+		{ "inside", Rect(2, 3, 4, 5) },
+		{ "over the bottom-right edge", Rect(8, 7, 5, 6) },
+		{ "over the top-left edge", Rect(-2, -1, 4, 4) },
+		{ "wholly outside", Rect(20, 0, 3, 3) },
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		const Image part = source.subImage(c.rect);
+		ASSERT_EQ(part.size(), Size(c.rect.w, c.rect.h));
+		for (int32 y = 0; y < c.rect.h; ++y)
+		{
+			for (int32 x = 0; x < c.rect.w; ++x)
+			{
+				const int32 sx = c.rect.x + x;
+				const int32 sy = c.rect.y + y;
+				const bool inside = 0 <= sx && sx < 10 && 0 <= sy && sy < 10;
+				EXPECT_EQ(part(x, y), inside ? source(sx, sy) : Color(0, 0, 0, 0));
+			}
+		}
+	}
+	EXPECT_TRUE(source.subImage(Rect(0, 0, 8193, 1)).isEmpty());
+	EXPECT_TRUE(source.subImage(Rect(0, 0, -1, 4)).isEmpty());
+}
+
 // The scalar path rounds down, the two vector paths to nearest; the scalar shortcuts
 // (opaque white colour channels, opaque alpha) agree with the full product.
 TEST(ImageTest, MultiplyPathsRoundAsTheirLevelSays)

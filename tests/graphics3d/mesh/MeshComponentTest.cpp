@@ -7,6 +7,7 @@
 #include "engine/graphics3d/mesh/Mesh.h"
 #include "engine/graphics3d/primitive/IBrixPrimitive.h"
 #include "tests/graphics2d/StartedEngine.h"
+#include "tests/graphics3d/mesh/MeshReadBack.h"
 #include "tests/support/LogCapture.h"
 
 namespace brx
@@ -25,29 +26,9 @@ namespace brx
 				}
 			}
 
-			// The bytes of a GPU buffer, through a staging copy.
 			[[nodiscard]] std::vector<uint8> readBuffer(ID3D11Buffer* buffer) const
 			{
-				D3D11Device* const device = BrixEngine::GetGraphics()->getDevice();
-				D3D11_BUFFER_DESC desc = {};
-				buffer->GetDesc(&desc);
-				desc.Usage = D3D11_USAGE_STAGING;
-				desc.BindFlags = 0;
-				desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-				ComPtr<ID3D11Buffer> staging;
-				if (FAILED(device->getDevice()->CreateBuffer(&desc, nullptr, staging.put())))
-				{
-					return {};
-				}
-				device->getContext()->CopyResource(staging.get(), buffer);
-				D3D11_MAPPED_SUBRESOURCE mapped = {};
-				if (FAILED(device->getContext()->Map(staging.get(), 0, D3D11_MAP_READ, 0, &mapped)))
-				{
-					return {};
-				}
-				std::vector<uint8> bytes(static_cast<const uint8*>(mapped.pData), static_cast<const uint8*>(mapped.pData) + desc.ByteWidth);
-				device->getContext()->Unmap(staging.get(), 0);
-				return bytes;
+				return test::ReadBuffer(buffer);
 			}
 
 			CMeshD3D11* meshes = nullptr;

@@ -1,0 +1,189 @@
+#include "engine/graphics2d/screencapture/FrameCapture.h"
+#include <cstring>
+#include "engine/core/random/DefaultRNG.h"
+#include "engine/core/time/Time.h"
+#include "engine/data/filesystem/FileSystem.h"
+
+namespace brx
+{
+	namespace
+	{
+		// A GIF frame at most every 60 ms keeps the file small; the delay carries the real time.
+		constexpr uint32 GIFFrameInterval = 60;
+
+		constexpr VideoFrameRate RecordingFrameRate{ 1, 60 };
+	}
+
+	FrameCapture::FrameCapture()
+		: clock([] { return Time::GetMillisec(); })
+		, now([] { return DateTime::Now(); })
+		, coin([] { return Random(0, 1); }) {}
+
+	FrameCapture::~FrameCapture()
+	{
+		if (m_videoWriter.isOpened())
+		{
+			m_videoWriter.close();
+		}
+		if (m_gifWriter.isOpened())
+		{
+			m_gifWriter.close();
+		}
+	}
+
+	void FrameCapture::saveCurrentFrame(const String& path)
+	{
+		if (m_screenshotRequest)
+		{
+			return;
+		}
+		m_screenshotRequest = path.isEmpty() ? defaultName(L".png") : path;
+	}
+
+	void FrameCapture::requestCurrentFrame()
+	{
+		if (!m_screenshotRequest)
+		{
+			m_screenshotRequest = String();
+		}
+	}
+
+	bool FrameCapture::getFrame(Image& image)
+	{
+		image = m_capturedImage;
+		m_hasNewFrame = false;
+		return !image.isEmpty();
+	}
+
+	bool FrameCapture::beginRecording(const Size& size)
+	{
+		if (m_videoWriter.isOpened() || size.x < 1 || size.y < 1)
+		{
+			return false;
+		}
+		return m_videoWriter.open(defaultName(L".mp4"), size, recordingCodec, RecordingFrameRate);
+	}
+
+	void FrameCapture::endRecording()
+	{
+		if (m_videoWriter.isOpened())
+		{
+			m_videoWriter.close();
+		}
+	}
+
+	String FrameCapture::defaultName(const String& extension) const
+	{
+		return detail::CaptureFileName(folder.isEmpty() ? FileSystem::InitialPath() : folder, now(), extension);
+	}
+
+	uint32 FrameCapture::gifElapsed() const
+	{
+		if (!m_gifClock.started)
+		{
+			return GIFFrameInterval;
+		}
+		if (m_gifClock.paused)
+		{
+			return m_gifClock.accumulated;
+		}
+		return clock() - m_gifClock.start + m_gifClock.accumulated;
+	}
+
+	bool FrameCapture::step(const CaptureKeys& keys, const Size& windowSize, const Grab& grab)
+	{
+		m_hasNewFrame = false;
+		if (m_screenshotKeyEnabled && keys.printScreenClicked && !keys.controlHeld)
+		{
+			saveCurrentFrame(String());
+		}
+		if (m_recordingKeyEnabled && keys.printScreenClicked && keys.controlHeld)
+		{
+			if (m_videoWriter.isOpened())
+			{
+				endRecording();
+			}
+			else
+			{
+				beginRecording(windowSize);
+			}
+		}
+
+		const uint32 elapsed = gifElapsed();
+		const bool gifDue = m_gifWriter.isOpened() && elapsed >= GIFFrameInterval;
+		if (!m_screenshotRequest && !gifDue && !m_videoWriter.isOpened())
+		{
+			return true;
+		}
+
+		if (!grab(m_capturedImage))
+		{
+			m_screenshotRequest.reset();
+			return false;
+		}
+		m_hasNewFrame = true;
+
+		if (m_screenshotRequest && !m_screenshotRequest->isEmpty())
+		{
+			m_capturedImage.save(*m_screenshotRequest);
+		}
+		if (gifDue)
+		{
+			writeGIFFrame(elapsed);
+		}
+		if (m_videoWriter.isOpened())
+		{
+			writeVideoFrame();
+		}
+		m_screenshotRequest.reset();
+		return true;
+	}
+
+	void FrameCapture::writeGIFFrame(const uint32 elapsed)
+	{
+		m_gifClock = Stopwatch{ clock(), 0, true, false };
+		const Size size = m_gifWriter.imageSize();
+		const Image* frame = &m_capturedImage;
+		if (m_capturedImage.size() != size)
+		{
+			m_capturedImage.scaleTo(m_gifFrame, size, Interpolation::Nearest);
+			frame = &m_gifFrame;
+		}
+		m_gifWriter.writeFrame(*frame, coin() + static_cast<int32>(elapsed / 10));
+	}
+
+	void FrameCapture::writeVideoFrame()
+	{
+		const Size size = m_videoWriter.size();
+		const Image* frame = &m_capturedImage;
+		if (m_capturedImage.size() != size)
+		{
+			m_capturedImage.scaleTo(m_videoFrame, size, Interpolation::Nearest);
+			frame = &m_videoFrame;
+		}
+		m_videoWriter.writeFrame(*frame);
+	}
+
+	namespace detail
+	{
+		String CaptureFileName(const String& folder, const DateTime& time, const String& extension)
+		{
+			return folder + L"/Screenshot/" + time.format(L"yyyyMMdd-HHmmss-SSS") + extension;
+		}
+
+		void CopyMappedRows(const uint8* source, const uint32 rowPitch, Image& image)
+		{
+			const size_t rowBytes = image.stride();
+			uint8* const target = image.dataAsUint8();
+			if (rowPitch == rowBytes)
+			{
+				std::memcpy(target, source, rowBytes * image.height());
+				return;
+			}
+			for (int32 y = 0; y < image.height(); ++y)
+			{
+				std::memcpy(target + rowBytes * y, source + static_cast<size_t>(rowPitch) * y, rowBytes);
+			}
+		}
+	}
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include "engine/core/geometry/Point.h"
+#include "engine/core/text/String.h"
+#include "engine/data/image/Image.h"
+
+namespace brx
+{
+	// Copies of presented frames: saved to a file, kept in memory, or recorded to video.
+	// Without a started engine the requests do nothing and the queries are false.
+	namespace ScreenCapture
+	{
+		// The next presented frame is saved to path (format from the extension); an empty
+		// path saves under "Screenshot" with the date and time as its name. While a request
+		// is pending, later ones in the same frame are dropped.
+		void SaveCurrentFrame(const String& path = String());
+
+		// The next presented frame is kept in memory only.
+		void RequestCurrentFrame();
+
+		// True from the present that captured a frame until the next present.
+		[[nodiscard]] bool HasNewFrame();
+
+		// The last captured frame; clears HasNewFrame; false when none was captured.
+		bool GetFrame(Image& image);
+
+		// An H.264 MP4 of that frame size under "Screenshot", 60 frames per second; false
+		// while recording, for a size below 1 or when the file cannot be opened.
+		bool BeginRecording(const Size& size);
+
+		void EndRecording();
+	}
+}

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+#include <cstdio>
+#include "engine/core/engine/BrixEngine.h"
+#include "engine/graphics2d/d3d11/D3D11Device.h"
+#include "engine/graphics2d/d3d11/IBrixGraphics.h"
+#include "engine/graphics2d/rendertarget/D3D11RenderTarget.h"
+#include "engine/graphics2d/screencapture/ScreenCapture.h"
+#include "engine/graphics2d/swapchain/Core11SwapChain.h"
+#include "tests/graphics2d/StartedEngine.h"
+#include "tests/support/TempFolder.h"
+
+// The capture after a real present reads back what the back buffer holds.
+namespace brx
+{
+	namespace
+	{
+		class ScreenCaptureReadBack : public test::StartedEngine
+		{
+		protected:
+			// Every pixel different: x and y in red and green, their sum in blue, alpha from y.
+			[[nodiscard]] static Image Pattern(const Size& size)
+			{
+				Image image(size.x, size.y);
+				for (int32 y = 0; y < size.y; ++y)
+				{
+					for (int32 x = 0; x < size.x; ++x)
+					{
+						image(x, y) = Color(static_cast<uint8>(x), static_cast<uint8>(y), static_cast<uint8>(x * 7 + y * 3), static_cast<uint8>(255 - y % 64));
+					}
+				}
+				return image;
+			}
+
+			// The picture written straight into the back buffer, then presented.
+			bool presentPicture(const Image& picture)
+			{
+				IBrixGraphics* const graphics = BrixEngine::GetGraphics();
+				ID3D11Texture2D* const backBuffer = graphics->getRenderTarget()->getBackBuffer().getTexture2D();
+				if (!backBuffer)
+				{
+					return false;
+				}
+				graphics->getDevice()->getContext()->UpdateSubresource(backBuffer, 0, nullptr, picture.data(), picture.stride(), 0);
+				return graphics->present();
+			}
+
+			// The row pitch a staging texture of that size maps with here.
+			[[nodiscard]] static UINT StagingRowPitch(const Size& size)
+			{
+				D3D11Device& device = *BrixEngine::GetGraphics()->getDevice();
+				D3D11_TEXTURE2D_DESC desc = {};
+				desc.Width = static_cast<UINT>(size.x);
+				desc.Height = static_cast<UINT>(size.y);
+				desc.MipLevels = 1;
+				desc.ArraySize = 1;
+				desc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+				desc.SampleDesc = { 1, 0 };
+				desc.Usage = D3D11_USAGE_STAGING;
+				desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+				ComPtr<ID3D11Texture2D> staging;
+				if (FAILED(device.getDevice()->CreateTexture2D(&desc, nullptr, staging.put())))
+				{
+					return 0;
+				}
+				D3D11_MAPPED_SUBRESOURCE mapped = {};
+				if (FAILED(device.getContext()->Map(staging.get(), 0, D3D11_MAP_READ, 0, &mapped)))
+				{
+					return 0;
+				}
+				device.getContext()->Unmap(staging.get(), 0);
+				return mapped.RowPitch;
+			}
+		};
+
+		TEST_F(ScreenCaptureReadBack, KnownPixelsComeBackExactly)
+		{
+			IBrixGraphics* const graphics = BrixEngine::GetGraphics();
+			// The starting size, then odd widths whose rows do not fill an aligned pitch.
+			for (const Size size : { graphics->getRenderTarget()->getSize(), Size(333, 201), Size(97, 61) })
+			{
+				SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+				ASSERT_TRUE(graphics->resizeBuffers(size));
+				ASSERT_EQ(graphics->getRenderTarget()->getSize(), size);
+				const UINT pitch = StagingRowPitch(size);
+				std::printf("capture %dx%d: staging row pitch %u, width x 4 = %d\n", size.x, size.y, pitch, size.x * 4);
+
+				const Image picture = Pattern(size);
+				ScreenCapture::RequestCurrentFrame();
+				EXPECT_FALSE(ScreenCapture::HasNewFrame());
+				ASSERT_TRUE(presentPicture(picture));
+				ASSERT_TRUE(ScreenCapture::HasNewFrame());
+				Image frame;
+				ASSERT_TRUE(ScreenCapture::GetFrame(frame));
+				EXPECT_FALSE(ScreenCapture::HasNewFrame());
+				ASSERT_EQ(frame.size(), size);
+				size_t different = 0;
+				for (size_t i = 0; i < frame.num_pixels(); ++i)
+				{
+					different += (frame.data()[i] != picture.data()[i]) ? 1 : 0;
+				}
+				EXPECT_EQ(different, 0u);
+			}
+		}
+
+		TEST_F(ScreenCaptureReadBack, NewFrameLastsUntilTheNextPresent)
+		{
+			const Image picture = Pattern(BrixEngine::GetGraphics()->getRenderTarget()->getSize());
+			ScreenCapture::RequestCurrentFrame();
+			ASSERT_TRUE(presentPicture(picture));
+			EXPECT_TRUE(ScreenCapture::HasNewFrame());
+			EXPECT_TRUE(ScreenCapture::HasNewFrame()) << "asking does not take it";
+			ASSERT_TRUE(presentPicture(picture));
+			EXPECT_FALSE(ScreenCapture::HasNewFrame());
+			Image frame;
+			EXPECT_TRUE(ScreenCapture::GetFrame(frame)) << "the last capture stays";
+		}
+
+		TEST_F(ScreenCaptureReadBack, SavedFrameIsAPNGOfTheBackBuffer)
+		{
+			const test::TempFolder folder;
+			const Image picture = Pattern(BrixEngine::GetGraphics()->getRenderTarget()->getSize());
+			ScreenCapture::SaveCurrentFrame(folder / L"frame.png");
+			ASSERT_TRUE(presentPicture(picture));
+			const Image saved(folder / L"frame.png");
+			ASSERT_EQ(saved.size(), picture.size());
+			EXPECT_EQ(saved(17, 9), picture(17, 9));
+		}
+	}
+}
