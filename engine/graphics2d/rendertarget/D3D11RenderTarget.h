@@ -41,6 +41,9 @@ namespace brx
 
 		void bindLightPass();
 
+		// The deferred renderer's light entries, bound with the lighting pass's inputs.
+		void setLightTable(ID3D11ShaderResourceView* view) noexcept { m_lightTable = view; }
+
 		void bindDeferredCompose();
 
 		void bindForwardTarget();
@@ -105,6 +108,8 @@ namespace brx
 		FrameTexture m_depth3D;
 
 		FrameTexture m_shadowMap;
+
+		ID3D11ShaderResourceView* m_lightTable = nullptr;
 
 		FrameTexture m_postEffectSource;
 

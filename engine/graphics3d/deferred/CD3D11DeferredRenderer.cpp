@@ -1,12 +1,14 @@
 #include "engine/graphics3d/deferred/CD3D11DeferredRenderer.h"
 #include <cmath>
 #include "engine/core/engine/BrixEngine.h"
+#include "engine/core/logger/Logger.h"
 #include "engine/core/profiler/IBrixProfiler.h"
 #include "engine/core/window/Window.h"
 #include "engine/graphics2d/d3d11/IBrixGraphics.h"
 #include "engine/graphics2d/fullscreentriangle/IBrixFullScreenTriangle.h"
 #include "engine/graphics2d/rendertarget/D3D11RenderTarget.h"
 #include "engine/graphics2d/shader/IBrixShader.h"
+#include "engine/graphics2d/shader/ShaderDevice.h"
 #include "engine/graphics3d/shadow/ShadowCamera.h"
 
 namespace brx
@@ -62,6 +64,23 @@ namespace brx
 	{
 		if (!m_pass.init())
 		{
+			return false;
+		}
+		// A loop over a constant-buffer array compiles to a copy of the whole array per read,
+		// which the GL translation takes minutes to compile; a buffer view is read in place.
+		D3D11_BUFFER_DESC desc = {};
+		desc.ByteWidth = sizeof(LightPSConstants::lights);
+		desc.Usage = D3D11_USAGE_DEFAULT;
+		desc.BindFlags = D3D11_BIND_SHADER_RESOURCE;
+		D3D11_SHADER_RESOURCE_VIEW_DESC view = {};
+		view.Format = DXGI_FORMAT_R32G32B32A32_FLOAT;
+		view.ViewDimension = D3D11_SRV_DIMENSION_BUFFER;
+		view.Buffer.NumElements = LightCount * 3;
+		ID3D11Device* const device = detail::ShaderDevice();
+		if (FAILED(device->CreateBuffer(&desc, nullptr, m_lightTable.put()))
+			|| FAILED(device->CreateShaderResourceView(m_lightTable.get(), &view, m_lightTableView.put())))
+		{
+			Logger::WriteLiteral(LogLevel::Fail, L"CD3D11DeferredRenderer: ライトテーブルのバッファの作成に失敗しました。");
 			return false;
 		}
 		m_lights[0] = Light();
@@ -192,6 +211,12 @@ namespace brx
 		packLights(shadowMapDrawn, target->getShadowSize());
 		shader->setEnginePixelShader(LightPixelShader(m_fog.type));
 		m_lightPSBuffer.update(m_lightPS.get(), sizeof(LightPSConstants));
+		if (m_lightPS->numberOfLights != 0)
+		{
+			const D3D11_BOX used = { 0, 0, 0, m_lightPS->numberOfLights * static_cast<UINT>(sizeof(ShaderLight)), 1, 1 };
+			detail::ShaderContext()->UpdateSubresource(m_lightTable.get(), 0, &used, m_lightPS->lights, 0, 0);
+		}
+		target->setLightTable(m_lightTableView.get());
 		BrixEngine::GetFullScreenTriangle()->drawLightPass();
 	}
 

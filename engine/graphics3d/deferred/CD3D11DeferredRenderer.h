@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/graphics2d/d3d11/ComPtr.h"
 #include "engine/graphics3d/deferred/DeferredPass.h"
 #include "engine/graphics3d/deferred/IDeferredRenderer.h"
 
@@ -173,6 +174,11 @@ namespace brx
 		ConstantBufferBase m_lightPSBuffer;
 
 		ConstantBufferBase m_finalizeBuffer;
+
+		// The light entries again, as a buffer view the lighting pass loops over.
+		ComPtr<ID3D11Buffer> m_lightTable;
+
+		ComPtr<ID3D11ShaderResourceView> m_lightTableView;
 
 		Mat4x4 m_meshVSCopy;
 
