@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include "engine/core/profiler/IBrixProfiler.h"
 #include "engine/core/window/Window.h"
 #include "tests/graphics3d/deferred/DeferredFixture.h"
 
@@ -224,6 +225,23 @@ namespace brx
 		EXPECT_EQ(added[1].p[0], checker.id());
 		EXPECT_EQ(added[3].p[0], 1u);
 		EXPECT_EQ(added[5].p[0], 0u);
+	}
+
+	TEST_F(DeferredCommands, ThreeAlikeMeshesAreOneDrawInTheFrameStatistics)
+	{
+		for (const float x : { -1.0f, 0.0f, 1.0f })
+		{
+			Mat4x4 world;
+			world.r[3] = { x, 0.0f, 3.0f, 1.0f };
+			deferred->addMesh(Primitive(1), 0, 36, none, world, ColorF(0.8, 0.6, 0.4));
+		}
+		IBrixProfiler* const profiler = BrixEngine::GetProfiler();
+		profiler->beginFrameStatistics();
+		graphics->clear();
+		ASSERT_TRUE(graphics->render());
+		profiler->beginFrameStatistics();
+		EXPECT_EQ(deferred->lastDrawCount(), 1);
+		EXPECT_EQ(profiler->getStatistics().deferredDrawCalls, 1);
 	}
 
 	TEST_F(DeferredVariants, ACustomPixelShaderHoldsUntilItsEnd)
