@@ -100,6 +100,9 @@ cbuffer pscbLightAccumulation : register(b0)
 Texture2D<float> textureDepth : register(t0);
 Texture2D textureNormal : register(t1);
 Texture2D<float> textureShadow : register(t2);
+// g_lights again as three float4 per light: indexing the constant buffer in a loop compiles
+// to a copy of the whole array per read, which the GL translation takes minutes to compile.
+Buffer<float4> g_lightTable : register(t3);
 SamplerState samplerPoint : register(s0);
 SamplerState samplerNormal : register(s1);
 SamplerComparisonState samplerBorder : register(s2);
@@ -173,14 +176,14 @@ float4 AccumulateLight(LightOutput input, float3 normal, int fogType)
     float3 light = 0.0f;
     for (uint i = 0; i < g_numberOfDirectionalLights; ++i)
     {
-        light += saturate(dot(normal, g_lights[i].position.xyz)) * g_lights[i].diffuseColor.rgb;
+        light += saturate(dot(normal, g_lightTable.Load(i * 3).xyz)) * g_lightTable.Load(i * 3 + 1).rgb;
     }
     for (uint j = g_numberOfDirectionalLights; j < g_numberOfLights; ++j)
     {
-        const float3 d = g_lights[j].position.xyz - world;
+        const float3 d = g_lightTable.Load(j * 3).xyz - world;
         const float s = length(d);
-        const float4 a = g_lights[j].attenuation;
-        light += saturate(dot(d / s, normal)) / (a.x + a.y * s + a.z * s * s) * g_lights[j].diffuseColor.rgb;
+        const float4 a = g_lightTable.Load(j * 3 + 2);
+        light += saturate(dot(d / s, normal)) / (a.x + a.y * s + a.z * s * s) * g_lightTable.Load(j * 3 + 1).rgb;
     }
     if (g_hasShadowLight != 0)
     {

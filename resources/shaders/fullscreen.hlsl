@@ -93,13 +93,32 @@ float3 PSCopyDisplay(PSInput input) : SV_TARGET
 }
 
 // Edge anti-aliasing over the composited 3D scene, whose alpha holds the
-// square root of the luma. Steps is the length of the search along an edge.
+// square root of the luma: find the edge through the pixel, walk along it both
+// ways, and resample across it by how near the pixel is to the edge's end.
 float Luma(float2 uv)
 {
     return texture0.SampleLevel(sampler0, uv, 0).a;
 }
 
-float3 AntiAlias(float2 uv, int steps, float stepScale)
+// How far each step of the walk along an edge goes, in texels.
+static const float ShortSearch[3] = { 1.5f, 3.0f, 12.0f };
+static const float MediumSearch[8] = { 1.0f, 1.5f, 2.0f, 2.0f, 2.0f, 2.0f, 4.0f, 8.0f };
+static const float LongSearch[12] = { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.5f, 2.0f, 2.0f, 2.0f, 2.0f, 4.0f, 8.0f };
+
+float SearchStep(int search, int i)
+{
+    if (search == 0)
+    {
+        return ShortSearch[i];
+    }
+    if (search == 1)
+    {
+        return MediumSearch[i];
+    }
+    return LongSearch[i];
+}
+
+float3 AntiAlias(float2 uv, int search, int steps)
 {
     const float2 texel = screenSizeInv.xy;
     const float4 centre = texture0.SampleLevel(sampler0, uv, 0);
@@ -127,10 +146,11 @@ float3 AntiAlias(float2 uv, int steps, float stepScale)
     const float subpixelB = (-2.0f * subpixelA + 3.0f) * subpixelA * subpixelA;
     const float subpixel = subpixelB * subpixelB * 0.75f;
 
-    const float edgeHorizontal = abs(lumaNW + lumaNE - 2.0f * lumaN) + 2.0f * abs(lumaW + lumaE - 2.0f * lumaM)
-        + abs(lumaSW + lumaSE - 2.0f * lumaS);
-    const float edgeVertical = abs(lumaNW + lumaSW - 2.0f * lumaW) + 2.0f * abs(lumaN + lumaS - 2.0f * lumaM)
+    // A horizontal edge changes luma from north to south, down each column.
+    const float edgeHorizontal = abs(lumaNW + lumaSW - 2.0f * lumaW) + 2.0f * abs(lumaN + lumaS - 2.0f * lumaM)
         + abs(lumaNE + lumaSE - 2.0f * lumaE);
+    const float edgeVertical = abs(lumaNW + lumaNE - 2.0f * lumaN) + 2.0f * abs(lumaW + lumaE - 2.0f * lumaM)
+        + abs(lumaSW + lumaSE - 2.0f * lumaS);
     const bool horizontal = edgeHorizontal >= edgeVertical;
 
     float lumaNegative = lumaW;
@@ -166,9 +186,10 @@ float3 AntiAlias(float2 uv, int steps, float stepScale)
         edgeUV.x += stepLength * 0.5f;
     }
 
-    // Walk both ways along the edge until its luma changes.
-    float2 uvNegative = edgeUV - along;
-    float2 uvPositive = edgeUV + along;
+    // Walk both ways along the edge until its luma changes; a side still walking
+    // after its last read moves on by the last step.
+    float2 uvNegative = edgeUV - along * SearchStep(search, 0);
+    float2 uvPositive = edgeUV + along * SearchStep(search, 0);
     float endNegative = Luma(uvNegative) - lumaEdge;
     float endPositive = Luma(uvPositive) - lumaEdge;
     bool doneNegative = abs(endNegative) >= threshold;
@@ -179,17 +200,26 @@ float3 AntiAlias(float2 uv, int steps, float stepScale)
         {
             break;
         }
+        if (i > 1)
+        {
+            if (!doneNegative)
+            {
+                endNegative = Luma(uvNegative) - lumaEdge;
+                doneNegative = abs(endNegative) >= threshold;
+            }
+            if (!donePositive)
+            {
+                endPositive = Luma(uvPositive) - lumaEdge;
+                donePositive = abs(endPositive) >= threshold;
+            }
+        }
         if (!doneNegative)
         {
-            uvNegative -= along * stepScale;
-            endNegative = Luma(uvNegative) - lumaEdge;
-            doneNegative = abs(endNegative) >= threshold;
+            uvNegative -= along * SearchStep(search, i);
         }
         if (!donePositive)
         {
-            uvPositive += along * stepScale;
-            endPositive = Luma(uvPositive) - lumaEdge;
-            donePositive = abs(endPositive) >= threshold;
+            uvPositive += along * SearchStep(search, i);
         }
     }
 
@@ -230,15 +260,15 @@ float3 AntiAlias(float2 uv, int steps, float stepScale)
 
 float3 PSAntiAliasLow(PSInput input) : SV_TARGET
 {
-    return ToDisplay(AntiAlias(input.uv, 3, 1.5f));
+    return ToDisplay(AntiAlias(input.uv, 0, 3));
 }
 
 float3 PSAntiAliasMedium(PSInput input) : SV_TARGET
 {
-    return ToDisplay(AntiAlias(input.uv, 8, 1.0f));
+    return ToDisplay(AntiAlias(input.uv, 1, 8));
 }
 
 float3 PSAntiAliasHigh(PSInput input) : SV_TARGET
 {
-    return ToDisplay(AntiAlias(input.uv, 12, 1.0f));
+    return ToDisplay(AntiAlias(input.uv, 2, 12));
 }

@@ -6,12 +6,21 @@ cbuffer vscbMesh0 : register(b0)
     row_major float4x4 g_viewProjectionMatrix;
 };
 
-float4 VS(MeshInput input) : SV_POSITION
+struct ShadowOutput
 {
-    return mul(WorldPosition(input), g_viewProjectionMatrix);
+    float4 position : SV_POSITION;
+    float4 clip : TEXCOORD0;
+};
+
+ShadowOutput VS(MeshInput input)
+{
+    ShadowOutput output;
+    output.position = mul(WorldPosition(input), g_viewProjectionMatrix);
+    output.clip = output.position;
+    return output;
 }
 
 // Depth only: no colour target is bound.
-void PS(float4 position : SV_POSITION)
+void PS(ShadowOutput input)
 {
 }

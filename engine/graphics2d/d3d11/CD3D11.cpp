@@ -5,8 +5,8 @@
 #include "engine/graphics3d/posteffect/IBrixPostEffect.h"
 #include "engine/graphics2d/renderer2d/IBrixRenderer2D.h"
 #include "engine/graphics2d/texture/IBrixTexture.h"
-#include "engine/core/stubs/IDeferredRenderer.h"
-#include "engine/core/stubs/IShadowRenderer.h"
+#include "engine/graphics3d/deferred/IDeferredRenderer.h"
+#include "engine/graphics3d/shadow/IShadowRenderer.h"
 #include "engine/graphics2d/d3d11/D3D11Device.h"
 #include "engine/graphics2d/fullscreentriangle/IBrixFullScreenTriangle.h"
 #include "engine/graphics2d/inputlayout/IBrixInputLayout.h"
@@ -160,22 +160,22 @@ namespace brx
 
 		if (hasShadow)
 		{
-			shadow->draw();
+			shadow->flush();
 		}
 		else
 		{
-			shadow->discard();
+			shadow->clear();
 		}
 
 		if (hasDeferred)
 		{
-			deferred->draw();
-			deferred->drawLights(hasShadow);
-			deferred->compose();
+			deferred->flush();
+			deferred->accumulateLights(hasShadow);
+			deferred->finalize();
 		}
 		else
 		{
-			deferred->discard();
+			deferred->clear();
 		}
 
 		if (hasForward)

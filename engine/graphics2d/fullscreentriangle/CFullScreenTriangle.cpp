@@ -2,7 +2,7 @@
 #include "engine/core/engine/BrixEngine.h"
 #include "engine/core/profiler/IBrixProfiler.h"
 #include "engine/graphics3d/posteffect/IBrixPostEffect.h"
-#include "engine/core/stubs/IDeferredRenderer.h"
+#include "engine/graphics3d/deferred/IDeferredRenderer.h"
 #include "engine/graphics2d/d3d11/D3D11Device.h"
 #include "engine/graphics2d/d3d11/IBrixGraphics.h"
 #include "engine/graphics2d/inputlayout/IBrixInputLayout.h"
@@ -138,7 +138,7 @@ namespace brx
 		D3D11RenderTarget& target = RenderTarget();
 		target.bindForwardToScene();
 		setCommonStates();
-		const int32 mode = BrixEngine::GetDeferredRenderer()->getAntialiasing();
+		const int32 mode = BrixEngine::GetDeferredRenderer()->getAntiAliasing();
 		BrixEngine::GetGraphics()->getSamplerState()->setPS(0, (mode == 0) ? SamplerState::ClampPoint : SamplerState::ClampLinear);
 		setEngineShaders(detail::ForwardCopyPixelShader(mode), true);
 		if (mode != 0)

@@ -143,7 +143,7 @@ namespace brx
 
 	void D3D11RenderTarget::bindLightPass()
 	{
-		bind({ m_lightBuffer.getRTV() }, nullptr, { m_gBufferDepth.getSRV(), m_gBufferNormal.getSRV(), m_shadowMap.getSRV() }, m_lightBuffer.getSize());
+		bind({ m_lightBuffer.getRTV() }, nullptr, { m_gBufferDepth.getSRV(), m_gBufferNormal.getSRV(), m_shadowMap.getSRV(), m_lightTable }, m_lightBuffer.getSize());
 	}
 
 	void D3D11RenderTarget::bindDeferredCompose()

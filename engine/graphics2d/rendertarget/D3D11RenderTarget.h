@@ -41,6 +41,9 @@ namespace brx
 
 		void bindLightPass();
 
+		// The deferred renderer's light entries, bound with the lighting pass's inputs.
+		void setLightTable(ID3D11ShaderResourceView* view) noexcept { m_lightTable = view; }
+
 		void bindDeferredCompose();
 
 		void bindForwardTarget();
@@ -79,6 +82,8 @@ namespace brx
 
 		[[nodiscard]] uint32 getScalePercent() const noexcept { return m_scalePercent; }
 
+		[[nodiscard]] Size getShadowSize() const noexcept { return m_shadowSize; }
+
 	private:
 		ID3D11Device* m_device = nullptr;
 
@@ -103,6 +108,8 @@ namespace brx
 		FrameTexture m_depth3D;
 
 		FrameTexture m_shadowMap;
+
+		ID3D11ShaderResourceView* m_lightTable = nullptr;
 
 		FrameTexture m_postEffectSource;
 

@@ -4,9 +4,11 @@
 #include "engine/graphics2d/d3d11/D3D11Device.h"
 #include "engine/graphics2d/d3d11/IBrixGraphics.h"
 #include "engine/graphics2d/rendertarget/D3D11RenderTarget.h"
+#include "engine/graphics3d/deferred/IDeferredRenderer.h"
 #include "engine/graphics3d/forward/CD3D11ForwardRenderer.h"
 #include "engine/graphics3d/primitive/IBrixPrimitive.h"
 #include "tests/graphics2d/StartedEngine.h"
+#include "tests/graphics3d/CommandKinds.h"
 #include "tests/support/TextureReadBack.h"
 
 namespace brx::test
@@ -30,6 +32,8 @@ namespace brx::test
 			graphics = BrixEngine::GetGraphics();
 			forward = static_cast<CD3D11ForwardRenderer*>(BrixEngine::GetForwardRenderer());
 			forward->clear();
+			// The pictures here expect the plain copy of the 3D scene, not the anti-aliased one.
+			BrixEngine::GetDeferredRenderer()->setAntiAliasing(0);
 			opening = forward->getCommandList().commands().size();
 		}
 
@@ -57,25 +61,4 @@ namespace brx::test
 
 		size_t opening = 0;
 	};
-
-	[[nodiscard]] inline int32 KindOf(const Renderer3DCommand& command)
-	{
-		return command.kind;
-	}
-
-	template <class... Kind>
-	[[nodiscard]] Array<int32> Kinds(const Kind... kinds)
-	{
-		return { static_cast<int32>(kinds)... };
-	}
-
-	[[nodiscard]] inline Array<int32> KindsOf(const Array<Renderer3DCommand>& commands)
-	{
-		Array<int32> kinds;
-		for (const Renderer3DCommand& command : commands)
-		{
-			kinds.push_back(command.kind);
-		}
-		return kinds;
-	}
 }

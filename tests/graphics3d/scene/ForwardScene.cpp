@@ -1,8 +1,12 @@
-// A test scene for the forward renderer: the built-in primitives on a floor under an
-// orbiting camera, two lights, height fog, a line grid and billboards.
+// A test scene for the 3D renderers: the built-in primitives on a floor under an orbiting camera.
+// Forward (the default): two lights, linear fog, a line grid and billboards. With BRX_SCENE_MODE
+// "deferred": the same solids through the G-buffer, casting shadows from the sun, lit by a ring of
+// moving point lights under height fog, copied with the anti-aliasing mode of BRX_SCENE_AA (0, 1 or 2;
+// 1 when unset), still with the forward grid over them.
 // With BRX_SCENE_SHOT set, every presented frame is written there, so the last one stays.
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <numbers>
 #include <windows.h>
 #include "engine/core/engine/BrixEngine.h"
@@ -11,7 +15,9 @@
 #include "engine/graphics2d/d3d11/D3D11Device.h"
 #include "engine/graphics2d/d3d11/IBrixGraphics.h"
 #include "engine/graphics2d/rendertarget/D3D11RenderTarget.h"
+#include "engine/graphics3d/deferred/IDeferredRenderer.h"
 #include "engine/graphics3d/forward/IForwardRenderer.h"
+#include "engine/graphics3d/shadow/IShadowRenderer.h"
 #include "engine/graphics3d/mesh/MeshData.h"
 #include "engine/graphics3d/primitive/IBrixPrimitive.h"
 #include "tests/support/TextureReadBack.h"
@@ -61,41 +67,54 @@ namespace
 		forward.setFog(MakeLinearFog(ColorF(0.62, 0.7, 0.82), 12.0, 30.0));
 	}
 
-	void DrawScene(IForwardRenderer& forward, IBrixPrimitive& primitives, const Texture& floor, const Mesh& sky, const double time)
+	struct Solid
+	{
+		uint32 primitive;
+		float x, z, scale, lift;
+		ColorF color;
+	};
+
+	const Solid Solids[] = {
+		{ 1, -3.0f, 0.0f, 1.2f, 0.6f, ColorF(0.86, 0.36, 0.28) },
+		{ 2, -1.0f, 1.6f, 0.7f, 0.7f, ColorF(0.32, 0.74, 0.42) },
+		{ 3, 1.2f, -1.8f, 0.8f, 0.02f, ColorF(0.9, 0.78, 0.3) },
+		{ 4, 1.4f, 1.4f, 0.6f, 0.6f, ColorF(0.36, 0.5, 0.88) },
+		{ 5, 3.2f, -0.2f, 0.8f, 0.0f, ColorF(0.78, 0.42, 0.82) },
+		{ 6, -1.0f, -2.4f, 1.4f, 0.7f, ColorF(0.95, 0.95, 0.95) },
+	};
+
+	Camera OrbitCamera(const double time)
 	{
 		const double angle = time * 0.6;
 		Camera camera;
 		camera.position = Vec3(9.0 * std::sin(angle), 4.5, -9.0 * std::cos(angle));
 		camera.lookAt = Vec3(0, 0.6, 0);
-		forward.setCamera(camera);
+		return camera;
+	}
 
-		// Past the fog's end, so it shows the fog colour all round.
-		forward.addMesh(sky, 0, 0xFFFFFFFF, none, Place(1, 1, 1, 0, 0, 0), ColorF(1, 1, 1));
-		forward.addMesh(primitives.getMesh(0), 0, 12, floor, Place(24, 1, 24, 0, 0, 0), ColorF(1, 1, 1));
-		const struct
-		{
-			uint32 primitive;
-			float x, z, scale, lift;
-			ColorF color;
-		} solids[] = {
-			{ 1, -3.0f, 0.0f, 1.2f, 0.6f, ColorF(0.86, 0.36, 0.28) },
-			{ 2, -1.0f, 1.6f, 0.7f, 0.7f, ColorF(0.32, 0.74, 0.42) },
-			{ 3, 1.2f, -1.8f, 0.8f, 0.02f, ColorF(0.9, 0.78, 0.3) },
-			{ 4, 1.4f, 1.4f, 0.6f, 0.6f, ColorF(0.36, 0.5, 0.88) },
-			{ 5, 3.2f, -0.2f, 0.8f, 0.0f, ColorF(0.78, 0.42, 0.82) },
-			{ 6, -1.0f, -2.4f, 1.4f, 0.7f, ColorF(0.95, 0.95, 0.95) },
-		};
-		for (const auto& s : solids)
-		{
-			forward.addMesh(primitives.getMesh(s.primitive), 0, 0xFFFFFFFF, none, Place(s.scale, s.scale, s.scale, s.x, s.lift, s.z), s.color);
-		}
-
+	void DrawGrid(IForwardRenderer& forward)
+	{
 		const Color gridColor[2] = { Color(70, 80, 96), Color(70, 80, 96) };
 		for (int i = -6; i <= 6; ++i)
 		{
 			forward.addLine(Vec3(i, 0.01, -6), Vec3(i, 0.01, 6), gridColor);
 			forward.addLine(Vec3(-6, 0.01, i), Vec3(6, 0.01, i), gridColor);
 		}
+	}
+
+	void DrawScene(IForwardRenderer& forward, IBrixPrimitive& primitives, const Texture& floor, const Mesh& sky, const double time)
+	{
+		forward.setCamera(OrbitCamera(time));
+
+		// Past the fog's end, so it shows the fog colour all round.
+		forward.addMesh(sky, 0, 0xFFFFFFFF, none, Place(1, 1, 1, 0, 0, 0), ColorF(1, 1, 1));
+		forward.addMesh(primitives.getMesh(0), 0, 12, floor, Place(24, 1, 24, 0, 0, 0), ColorF(1, 1, 1));
+		for (const Solid& s : Solids)
+		{
+			forward.addMesh(primitives.getMesh(s.primitive), 0, 0xFFFFFFFF, none, Place(s.scale, s.scale, s.scale, s.x, s.lift, s.z), s.color);
+		}
+
+		DrawGrid(forward);
 		const Color axis[3][2] = { { Color(255, 64, 64), Color(255, 64, 64) }, { Color(64, 255, 64), Color(64, 255, 64) }, { Color(64, 128, 255), Color(64, 128, 255) } };
 		forward.addLine(Vec3(0, 0.02, 0), Vec3(2, 0.02, 0), axis[0]);
 		forward.addLine(Vec3(0, 0.02, 0), Vec3(0, 2, 0), axis[1]);
@@ -111,6 +130,66 @@ namespace
 			sparks[i].color = Float4{ 1.0f, 0.55f + 0.03f * static_cast<float>(i), 0.2f, 0.85f };
 		}
 		forward.addBillboards(primitives.getMesh(6), sparks, 0, static_cast<uint32>(sparks.size()), none);
+	}
+
+	constexpr uint32 MovingLights = 96;
+
+	void SetUpDeferredLights(IDeferredRenderer& deferred, IShadowRenderer& shadow)
+	{
+		deferred.setAmbientColor(ColorF(0.16, 0.17, 0.22));
+		Light sun;
+		sun.direction = Vec3(-0.4, 0.85, -0.5);
+		sun.diffuseColor = ColorF(0.75, 0.7, 0.6);
+		deferred.setLight(0, sun);
+		ShadowLight shadowLight;
+		shadowLight.position = Vec3(-8, 17, -10);
+		shadowLight.lookAt = Vec3(0, 0, 0);
+		shadowLight.fovDegrees = 40;
+		deferred.setShadowLight(shadowLight);
+		shadow.setShadowLight(shadowLight);
+		deferred.setFog(MakeHeightFog(ColorF(0.55, 0.62, 0.75), 0.08, 0.06));
+	}
+
+	// Point lights circling the solids at three heights, each its own hue.
+	void MoveLights(IDeferredRenderer& deferred, const double time)
+	{
+		for (uint32 i = 0; i < MovingLights; ++i)
+		{
+			const double phase = static_cast<double>(i) / MovingLights * 2 * std::numbers::pi;
+			const double ring = 2.0 + (i % 3) * 2.2;
+			const double a = phase + time * (0.5 + 0.25 * (i % 3)) * ((i % 2) ? 1 : -1);
+			Light lamp;
+			lamp.type = static_cast<int32>(LightType::Point);
+			lamp.position = Vec3(ring * std::cos(a), 0.35 + 0.3 * std::sin(time * 2 + phase * 3), ring * std::sin(a));
+			lamp.attenuation[0] = 1.0;
+			lamp.attenuation[1] = 2.0;
+			lamp.attenuation[2] = 6.0;
+			const double h = phase * 3;
+			lamp.diffuseColor = ColorF(0.5 + 0.5 * std::cos(h), 0.5 + 0.5 * std::cos(h - 2.094), 0.5 + 0.5 * std::cos(h + 2.094));
+			deferred.setLight(1 + i, lamp);
+		}
+	}
+
+	void DrawDeferredScene(IDeferredRenderer& deferred, IShadowRenderer& shadow, IForwardRenderer& forward, IBrixPrimitive& primitives, const Texture& floor, const Mesh& sky, const double time)
+	{
+		const Camera camera = OrbitCamera(time);
+		deferred.setCamera(camera);
+		forward.setCamera(camera);
+		MoveLights(deferred, time);
+		deferred.addMesh(sky, 0, 0xFFFFFFFF, none, Place(1, 1, 1, 0, 0, 0), ColorF(0.55, 0.62, 0.75));
+		deferred.addMesh(primitives.getMesh(0), 0, 12, floor, Place(24, 1, 24, 0, 0, 0), ColorF(1, 1, 1));
+		for (const Solid& s : Solids)
+		{
+			// A slow turn makes the shadows move.
+			Mat4x4 world = Place(s.scale, s.scale, s.scale, s.x, s.lift, s.z);
+			const float c = static_cast<float>(std::cos(time * 0.8)), n = static_cast<float>(std::sin(time * 0.8));
+			world.r[0] = { c * s.scale, 0, -n * s.scale, 0 };
+			world.r[2] = { n * s.scale, 0, c * s.scale, 0 };
+			const Mesh& mesh = primitives.getMesh(s.primitive);
+			deferred.addMesh(mesh, 0, 0xFFFFFFFF, none, world, s.color);
+			shadow.addMesh(mesh, 0, 0xFFFFFFFF, none, world);
+		}
+		DrawGrid(forward);
 	}
 
 	// The composed scene target, not the back buffer: the swap chain discards that on present.
@@ -168,12 +247,33 @@ void Main()
 	IBrixPrimitive& primitives = *BrixEngine::GetPrimitive();
 	const Texture floor = FloorTexture();
 	const Mesh sky(MeshData::Sphere(60.0, 16, true));
-	SetUpLights(forward);
+	wchar_t mode[32] = {};
+	const bool deferredMode = ::GetEnvironmentVariableW(L"BRX_SCENE_MODE", mode, 32) > 0 && std::wstring(mode) == L"deferred";
+	IDeferredRenderer& deferred = *BrixEngine::GetDeferredRenderer();
+	IShadowRenderer& shadow = *BrixEngine::GetShadowRenderer();
+	if (deferredMode)
+	{
+		wchar_t aa[8] = {};
+		deferred.setAntiAliasing(::GetEnvironmentVariableW(L"BRX_SCENE_AA", aa, 8) > 0 ? _wtoi(aa) : 1);
+		SetUpDeferredLights(deferred, shadow);
+		Window::SetTitle(L"Brix deferred scene");
+	}
+	else
+	{
+		SetUpLights(forward);
+	}
 	uint32 frame = 0;
 	do
 	{
 		// A fixed step, so a test run shows the same frames on any machine.
-		DrawScene(forward, primitives, floor, sky, frame / 60.0);
+		if (deferredMode)
+		{
+			DrawDeferredScene(deferred, shadow, forward, primitives, floor, sky, frame / 60.0);
+		}
+		else
+		{
+			DrawScene(forward, primitives, floor, sky, frame / 60.0);
+		}
 		++frame;
 	} while (System::Update() && (!saving || (SaveFrame(shot), true)));
 	if (saving)
