@@ -234,9 +234,7 @@ namespace
 	{
 		std::unique_ptr<test::TempFolder> folder;
 
-		test::GameRun run;
-
-		bool framed = false;
+		test::ShownGameRun run;
 
 		Image beforePlay;
 
@@ -359,22 +357,13 @@ namespace
 				}
 			}
 
-			const test::FirstFrameEvent firstFrame;
 			test::GameLaunch launch;
 			launch.workingFolder = folder.path();
 			// New's question, SaveAs's folder, and Exit's question.
 			const std::wstring answers = std::wstring(L"OK|Stage/") + StageName + L"|OK";
-			launch.variables = { { L"BRX_TEST_MODE", L"1" }, { L"BRX_FIRST_FRAME_EVENT", firstFrame.name() }, { L"BRX_TEST_ANSWERS", answers.c_str() } };
+			launch.variables = { { L"BRX_TEST_ANSWERS", answers.c_str() } };
 			launch.captureOutput = true;
-			launch.whileRunning = [&](const PROCESS_INFORMATION& process) {
-				session.framed = firstFrame.wait(60000);
-				const HWND window = test::WaitForGameWindow(process);
-				if (!window)
-				{
-					return;
-				}
-				::SetForegroundWindow(window);
-				::Sleep(300);
+			session.run = test::RunShownGame(launch, [&](const HWND window) {
 				ClickAndSettle(window, TitleStageEditor, L"EditorNewcomer.Entry");
 				ClickAndSettle(window, BarFile, L"EditorNewcomer.FileBeforeNew");
 				ClickAndSettle(window, FileNew, L"EditorNewcomer.New");
@@ -382,9 +371,7 @@ namespace
 				SaveStage(window, session.stageFolder());
 				PlayAndReturn(window, session);
 				FindInStageSelect(window, session);
-				::PostMessageW(window, WM_CLOSE, 0, 0);
-			};
-			session.run = test::RunGame(launch);
+			});
 		}
 
 		static void TearDownTestSuite()
@@ -397,7 +384,7 @@ namespace
 		void SetUp() override
 		{
 			ASSERT_TRUE(session().run.started);
-			ASSERT_TRUE(session().framed);
+			ASSERT_TRUE(session().run.framed);
 		}
 	};
 

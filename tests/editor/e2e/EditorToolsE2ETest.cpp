@@ -211,8 +211,6 @@ namespace
 		ASSERT_FALSE(map.empty()) << "build the run folder first";
 		ASSERT_TRUE(test::WriteFileBytes(folder / L"Editor/map.csv", map));
 
-		const test::FirstFrameEvent firstFrame;
-		bool framed = false;
 		Image entry;
 		Image placed;
 		Image selected;
@@ -224,17 +222,8 @@ namespace
 		Image deleted;
 		test::GameLaunch launch;
 		launch.workingFolder = folder.path();
-		launch.variables = { { L"BRX_TEST_MODE", L"1" }, { L"BRX_FIRST_FRAME_EVENT", firstFrame.name() } };
 		launch.captureOutput = true;
-		launch.whileRunning = [&](const PROCESS_INFORMATION& process) {
-			framed = firstFrame.wait(60000);
-			const HWND window = test::WaitForGameWindow(process);
-			if (!window)
-			{
-				return;
-			}
-			::SetForegroundWindow(window);
-			::Sleep(300);
+		const test::ShownGameRun run = test::RunShownGame(launch, [&](const HWND window) {
 			ClickAt(window, 480, 323);
 			Park(window);
 			// The view glides to the stage at the world's origin and comes to rest there, with the
@@ -299,11 +288,9 @@ namespace
 			ClickAt(window, DeleteButton.x, DeleteButton.y);
 			Park(window);
 			deleted = ShotShowing(window, L"EditorTools.Deleted", entry, OnScreen(-180, 100, 80, 60));
-			::PostMessageW(window, WM_CLOSE, 0, 0);
-		};
-		const test::GameRun run = test::RunGame(launch);
+		});
 		ASSERT_TRUE(run.started);
-		ASSERT_TRUE(framed);
+		ASSERT_TRUE(run.framed);
 		EXPECT_EQ(run.exitCode, 0u);
 		// The placed objects' console lines: position and size, a slope's direction and draw type.
 		EXPECT_TRUE(HasLine(run.output, "(-200,100)(60,40)")) << run.output;
