@@ -9,7 +9,7 @@
 #include "engine/graphics2d/texture/Texture.h"
 #include "engine/graphics3d/camera/Camera.h"
 #include "engine/graphics3d/mesh/Mesh.h"
-#include "engine/graphics3d/stream/Renderer3DCommand.h"
+#include "engine/graphics3d/stream/StateCommandList.h"
 
 namespace brx
 {
@@ -67,34 +67,15 @@ namespace brx
 
 	// What one of the deferred-style renderers is asked to draw in a frame, with the render
 	// state in force, and references to every resource a record names until the next reset.
-	class DeferredCommandList : public Renderer3DCommandList
+	class DeferredCommandList : public StateCommandList<DeferredCommandKind>
 	{
 	public:
-		static constexpr uint32 SlotCount = 8;
-
 		static constexpr uint32 MaxConstantRows = 4096;
 
 		explicit DeferredCommandList(DeferredVariant variant);
 
 		// Starts a frame with the opening records; states and the last camera carry over.
 		void reset();
-
-		void setBlendState(const BlendState& state);
-
-		void setRasterizerState(const RasterizerState& state);
-
-		void setDepthStencilState(const DepthStencilState& state);
-
-		void setStencilValue(uint8 value);
-
-		void setScissorRect(const Rect& rect);
-
-		// Stage 0 vertex, 1 pixel; other stages and slots above 7 are ignored.
-		void setSamplerState(uint32 stage, uint32 slot, const SamplerState& state);
-
-		void setTexture(uint32 stage, uint32 slot, const Texture& texture);
-
-		void bindMesh(const Mesh& mesh);
 
 		// Merges with the draw before when nothing was recorded in between and the range is the same.
 		void pushDraw(uint32 startIndex, uint32 indexCount, int32 vsMode, int32 psMode);
@@ -114,21 +95,6 @@ namespace brx
 
 		[[nodiscard]] DeferredVariant variant() const noexcept { return m_variant; }
 
-		[[nodiscard]] BlendState getBlendState() const noexcept { return m_blend; }
-
-		[[nodiscard]] RasterizerState getRasterizerState() const noexcept { return m_rasterizer; }
-
-		[[nodiscard]] DepthStencilState getDepthStencilState() const noexcept { return m_depthStencil; }
-
-		[[nodiscard]] uint8 getStencilValue() const noexcept { return m_stencilValue; }
-
-		[[nodiscard]] Rect getScissorRect() const noexcept { return m_scissor; }
-
-		[[nodiscard]] const SamplerState* getSamplerStates(const uint32 stage) const noexcept
-		{
-			return stage == 0 ? m_vsSamplers.data() : m_psSamplers.data();
-		}
-
 		[[nodiscard]] const Camera& lastCamera() const noexcept { return m_cameras.back(); }
 
 		[[nodiscard]] const Array<Camera>& cameras() const noexcept { return m_cameras; }
@@ -141,40 +107,14 @@ namespace brx
 
 		[[nodiscard]] const Array<ConstantBufferBase>& constantBuffers() const noexcept { return m_keptConstantBuffers; }
 
-		[[nodiscard]] size_t keptTextureCount() const noexcept { return m_keptTextures.size(); }
-
 	private:
 		DeferredVariant m_variant;
-
-		BlendState m_blend = BlendState::FromUInt32(0x22082628);
-
-		RasterizerState m_rasterizer = RasterizerState::FromUInt64(0x0F);
-
-		DepthStencilState m_depthStencil = DepthStencilState::FromPreset(1);
-
-		uint8 m_stencilValue = 0;
-
-		Rect m_scissor;
-
-		std::array<SamplerState, SlotCount> m_vsSamplers;
-
-		std::array<SamplerState, SlotCount> m_psSamplers;
-
-		std::array<uint32, SlotCount> m_vsTextureIds = {};
-
-		std::array<uint32, SlotCount> m_psTextureIds = {};
 
 		int32 m_vsMode = DeferredShaderMode::UnsetVS;
 
 		int32 m_psMode;
 
-		uint32 m_meshId = 0;
-
 		Array<Camera> m_cameras;
-
-		Array<Texture> m_keptTextures;
-
-		Array<Mesh> m_keptMeshes;
 
 		Array<VertexShader> m_keptVertexShaders;
 
@@ -183,12 +123,5 @@ namespace brx
 		Array<Float4> m_constantRows;
 
 		Array<ConstantBufferBase> m_keptConstantBuffers;
-
-		void push(DeferredCommandKind kind, uint32 p0 = 0, uint32 p1 = 0, uint32 p2 = 0, uint32 p3 = 0)
-		{
-			Renderer3DCommandList::push(static_cast<int32>(kind), p0, p1, p2, p3);
-		}
-
-		void pushSampler(uint32 stage, uint32 slot);
 	};
 }

@@ -7,21 +7,9 @@ namespace brx
 {
 	namespace
 	{
-		constexpr uint64 AnisotropicWrapSampler = 0x10550111;
-
 		uint32 Bits(const float value)
 		{
 			return std::bit_cast<uint32>(value);
-		}
-
-		uint32 Low(const uint64 value)
-		{
-			return static_cast<uint32>(value);
-		}
-
-		uint32 High(const uint64 value)
-		{
-			return static_cast<uint32>(value >> 32);
 		}
 
 		Float4 LinearAmbient(const double r, const double g, const double b, const double a)
@@ -59,10 +47,9 @@ namespace brx
 	}
 
 	ForwardCommandList::ForwardCommandList()
-		: m_ambient(LinearAmbient(0.1, 0.1, 0.1, 1.0))
+		: StateCommandList(BlendState::FromUInt32(0x22082629), DepthStencilState::FromPreset(1))
+		, m_ambient(LinearAmbient(0.1, 0.1, 0.1, 1.0))
 	{
-		m_vsSamplers.fill(SamplerState::FromUInt64(AnisotropicWrapSampler));
-		m_psSamplers.fill(SamplerState::FromUInt64(AnisotropicWrapSampler));
 		m_currentLights[0] = ShaderLight::From(Light());
 	}
 
@@ -85,31 +72,7 @@ namespace brx
 			push(ForwardCommandKind::Light, slot, slot);
 		}
 
-		push(ForwardCommandKind::Blend, m_blend.asUInt32());
-		push(ForwardCommandKind::Rasterizer, Low(m_rasterizer.asUInt64()), High(m_rasterizer.asUInt64()));
-		push(ForwardCommandKind::DepthStencil, Low(m_depthStencil.asUInt64()), High(m_depthStencil.asUInt64()));
-		push(ForwardCommandKind::StencilValue, m_stencilValue);
-		push(ForwardCommandKind::Scissor, static_cast<uint32>(m_scissor.x), static_cast<uint32>(m_scissor.y), static_cast<uint32>(m_scissor.w), static_cast<uint32>(m_scissor.h));
-		for (uint32 slot = 0; slot < SlotCount; ++slot)
-		{
-			pushSampler(1, slot);
-		}
-		for (uint32 slot = 0; slot < SlotCount; ++slot)
-		{
-			pushSampler(0, slot);
-		}
-
-		m_keptTextures.assign(1, Texture());
-		m_vsTextureIds.fill(0);
-		m_psTextureIds.fill(0);
-		for (uint32 slot = 0; slot < SlotCount; ++slot)
-		{
-			push(ForwardCommandKind::PSTexture, 0, slot);
-		}
-		for (uint32 slot = 0; slot < SlotCount; ++slot)
-		{
-			push(ForwardCommandKind::VSTexture, 0, slot);
-		}
+		pushOpeningStates();
 
 		m_vsMode = ForwardShaderMode::Unset;
 		push(ForwardCommandKind::VSMode, static_cast<uint32>(m_vsMode));
@@ -119,9 +82,7 @@ namespace brx
 		m_keptPixelShaders.clear();
 		m_inputLayout = ForwardInputLayout::None;
 
-		m_keptMeshes.assign(1, Mesh());
-		m_meshId = 0;
-		push(ForwardCommandKind::Mesh, 0);
+		pushUnboundMesh();
 
 		m_constantRows.clear();
 		m_keptConstantBuffers.clear();
@@ -133,93 +94,6 @@ namespace brx
 		push(ForwardCommandKind::UploadLines);
 	}
 
-	void ForwardCommandList::setBlendState(const BlendState& state)
-	{
-		if (state == m_blend)
-		{
-			return;
-		}
-		m_blend = state;
-		push(ForwardCommandKind::Blend, state.asUInt32());
-	}
-
-	void ForwardCommandList::setRasterizerState(const RasterizerState& state)
-	{
-		if (state == m_rasterizer)
-		{
-			return;
-		}
-		m_rasterizer = state;
-		push(ForwardCommandKind::Rasterizer, Low(state.asUInt64()), High(state.asUInt64()));
-	}
-
-	void ForwardCommandList::setDepthStencilState(const DepthStencilState& state)
-	{
-		if (state == m_depthStencil)
-		{
-			return;
-		}
-		m_depthStencil = state;
-		push(ForwardCommandKind::DepthStencil, Low(state.asUInt64()), High(state.asUInt64()));
-	}
-
-	void ForwardCommandList::setStencilValue(const uint8 value)
-	{
-		if (value == m_stencilValue)
-		{
-			return;
-		}
-		m_stencilValue = value;
-		push(ForwardCommandKind::StencilValue, value);
-	}
-
-	void ForwardCommandList::setScissorRect(const Rect& rect)
-	{
-		if (rect == m_scissor)
-		{
-			return;
-		}
-		m_scissor = rect;
-		push(ForwardCommandKind::Scissor, static_cast<uint32>(rect.x), static_cast<uint32>(rect.y), static_cast<uint32>(rect.w), static_cast<uint32>(rect.h));
-	}
-
-	void ForwardCommandList::pushSampler(const uint32 stage, const uint32 slot)
-	{
-		const uint64 key = (stage == 0 ? m_vsSamplers : m_psSamplers)[slot].asUInt64();
-		push(stage == 0 ? ForwardCommandKind::VSSampler : ForwardCommandKind::PSSampler, Low(key), High(key), slot);
-	}
-
-	void ForwardCommandList::setSamplerState(const uint32 stage, const uint32 slot, const SamplerState& state)
-	{
-		if (stage > 1 || slot >= SlotCount)
-		{
-			return;
-		}
-		SamplerState& current = (stage == 0 ? m_vsSamplers : m_psSamplers)[slot];
-		if (current == state)
-		{
-			return;
-		}
-		current = state;
-		pushSampler(stage, slot);
-	}
-
-	void ForwardCommandList::setTexture(const uint32 stage, const uint32 slot, const Texture& texture)
-	{
-		if (stage > 1 || slot >= SlotCount)
-		{
-			return;
-		}
-		uint32& current = (stage == 0 ? m_vsTextureIds : m_psTextureIds)[slot];
-		if (current == texture.id())
-		{
-			return;
-		}
-		current = texture.id();
-		m_keptTextures.push_back(texture);
-		push(stage == 0 ? ForwardCommandKind::VSTexture : ForwardCommandKind::PSTexture, texture.id(), slot);
-	}
-
 	void ForwardCommandList::setInputLayout(const int32 layout)
 	{
 		if (layout == m_inputLayout)
@@ -228,17 +102,6 @@ namespace brx
 		}
 		m_inputLayout = layout;
 		push(ForwardCommandKind::InputLayout, static_cast<uint32>(layout));
-	}
-
-	void ForwardCommandList::bindMesh(const Mesh& mesh)
-	{
-		if (mesh.id() == m_meshId)
-		{
-			return;
-		}
-		m_meshId = mesh.id();
-		m_keptMeshes.push_back(mesh);
-		push(ForwardCommandKind::Mesh, mesh.id());
 	}
 
 	bool ForwardCommandList::pushModes(const int32 vsVariant, const int32 psVariant)

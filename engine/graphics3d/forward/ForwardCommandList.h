@@ -11,7 +11,7 @@
 #include "engine/graphics3d/camera/Camera.h"
 #include "engine/graphics3d/light/Light.h"
 #include "engine/graphics3d/mesh/Mesh.h"
-#include "engine/graphics3d/stream/Renderer3DCommand.h"
+#include "engine/graphics3d/stream/StateCommandList.h"
 
 namespace brx
 {
@@ -83,11 +83,9 @@ namespace brx
 
 	// The forward renderer's frame: records, the values last recorded for every state, and
 	// references to every resource a record names until the next reset.
-	class ForwardCommandList : public Renderer3DCommandList
+	class ForwardCommandList : public StateCommandList<ForwardCommandKind>
 	{
 	public:
-		static constexpr uint32 SlotCount = 8;
-
 		static constexpr uint32 LightSlots = 4;
 
 		static constexpr uint32 MaxConstantRows = 4096;
@@ -97,24 +95,7 @@ namespace brx
 		// Starts a frame with the opening records; states, lights, the ambient colour, the last camera and fog carry over.
 		void reset(const Size& sceneSize);
 
-		void setBlendState(const BlendState& state);
-
-		void setRasterizerState(const RasterizerState& state);
-
-		void setDepthStencilState(const DepthStencilState& state);
-
-		void setStencilValue(uint8 value);
-
-		void setScissorRect(const Rect& rect);
-
-		// Stage 0 vertex, 1 pixel; other stages and slots above 7 are ignored.
-		void setSamplerState(uint32 stage, uint32 slot, const SamplerState& state);
-
-		void setTexture(uint32 stage, uint32 slot, const Texture& texture);
-
 		void setInputLayout(int32 layout);
-
-		void bindMesh(const Mesh& mesh);
 
 		// Merges with the draw before when nothing was recorded in between and the range is the same.
 		void pushDraw(uint32 startIndex, uint32 indexCount, int32 vsVariant, int32 psVariant);
@@ -146,21 +127,6 @@ namespace brx
 		// Recorded only on change.
 		void setViewport(const Rect& viewport);
 
-		[[nodiscard]] BlendState getBlendState() const noexcept { return m_blend; }
-
-		[[nodiscard]] RasterizerState getRasterizerState() const noexcept { return m_rasterizer; }
-
-		[[nodiscard]] DepthStencilState getDepthStencilState() const noexcept { return m_depthStencil; }
-
-		[[nodiscard]] uint8 getStencilValue() const noexcept { return m_stencilValue; }
-
-		[[nodiscard]] Rect getScissorRect() const noexcept { return m_scissor; }
-
-		[[nodiscard]] const SamplerState* getSamplerStates(uint32 stage) const noexcept
-		{
-			return stage == 0 ? m_vsSamplers.data() : m_psSamplers.data();
-		}
-
 		[[nodiscard]] const Camera& lastCamera() const noexcept { return m_cameras.back(); }
 
 		[[nodiscard]] const Fog& lastFog() const noexcept { return m_fogs.back(); }
@@ -184,31 +150,11 @@ namespace brx
 		[[nodiscard]] const Array<ConstantBufferBase>& constantBuffers() const noexcept { return m_keptConstantBuffers; }
 
 	private:
-		BlendState m_blend = BlendState::FromUInt32(0x22082629);
-
-		RasterizerState m_rasterizer = RasterizerState::FromUInt64(0x0F);
-
-		DepthStencilState m_depthStencil = DepthStencilState::FromPreset(1);
-
-		uint8 m_stencilValue = 0;
-
-		Rect m_scissor;
-
-		std::array<SamplerState, SlotCount> m_vsSamplers;
-
-		std::array<SamplerState, SlotCount> m_psSamplers;
-
-		std::array<uint32, SlotCount> m_vsTextureIds = {};
-
-		std::array<uint32, SlotCount> m_psTextureIds = {};
-
 		int32 m_vsMode = ForwardShaderMode::Unset;
 
 		int32 m_psMode = ForwardShaderMode::Unset;
 
 		int32 m_inputLayout = ForwardInputLayout::None;
-
-		uint32 m_meshId = 0;
 
 		Array<Camera> m_cameras;
 
@@ -222,10 +168,6 @@ namespace brx
 
 		Rect m_viewport = Rect(0, 0, 640, 480);
 
-		Array<Texture> m_keptTextures;
-
-		Array<Mesh> m_keptMeshes;
-
 		Array<VertexShader> m_keptVertexShaders;
 
 		Array<PixelShader> m_keptPixelShaders;
@@ -234,15 +176,8 @@ namespace brx
 
 		Array<ConstantBufferBase> m_keptConstantBuffers;
 
-		void push(ForwardCommandKind kind, uint32 p0 = 0, uint32 p1 = 0, uint32 p2 = 0, uint32 p3 = 0)
-		{
-			Renderer3DCommandList::push(static_cast<int32>(kind), p0, p1, p2, p3);
-		}
-
 		// True when a mode record was appended.
 		bool pushModes(int32 vsVariant, int32 psVariant);
-
-		void pushSampler(uint32 stage, uint32 slot);
 
 		[[nodiscard]] bool lastIs(ForwardCommandKind kind) const noexcept
 		{

@@ -34,13 +34,6 @@ namespace brx
 			{ "shadow", DeferredVariant::Shadow, 2, 1, D3D11_COMPARISON_LESS_EQUAL },
 		};
 
-		Mat4x4 Translation(const float x, const float y, const float z)
-		{
-			Mat4x4 m;
-			m.r[3] = { x, y, z, 1.0f };
-			return m;
-		}
-
 		Light PointLight(const double x, const double y, const double z, const ColorF& color, const double a0, const double a1, const double a2)
 		{
 			Light light;
