@@ -9,6 +9,7 @@
 #include "engine/graphics2d/shader/ShaderDevice.h"
 #include "engine/graphics2d/texture/IBrixTexture.h"
 #include "engine/graphics3d/mesh/IBrixMesh.h"
+#include "engine/graphics3d/stream/StateCommandReplay.h"
 
 namespace brx
 {
@@ -124,33 +125,6 @@ namespace brx
 				}
 				instanceBase += p[2];
 				break;
-			case DeferredCommandKind::Blend:
-				graphics->getBlendState()->set(BlendState::FromUInt32(p[0]));
-				break;
-			case DeferredCommandKind::Rasterizer:
-				graphics->getRasterizerState()->set(RasterizerState::FromUInt64(detail::MakeUInt64(p[0], p[1])));
-				break;
-			case DeferredCommandKind::DepthStencil:
-				graphics->getDepthStencilState()->set(DepthStencilState::FromUInt64(detail::MakeUInt64(p[0], p[1])));
-				break;
-			case DeferredCommandKind::StencilValue:
-				graphics->getDepthStencilState()->setStencilValue(static_cast<uint8>(p[0]));
-				break;
-			case DeferredCommandKind::Scissor:
-				graphics->getRasterizerState()->setScissorRect(Rect(static_cast<int32>(p[0]), static_cast<int32>(p[1]), static_cast<int32>(p[2]), static_cast<int32>(p[3])));
-				break;
-			case DeferredCommandKind::VSSampler:
-				graphics->getSamplerState()->setVS(p[2], SamplerState::FromUInt64(detail::MakeUInt64(p[0], p[1])));
-				break;
-			case DeferredCommandKind::PSSampler:
-				graphics->getSamplerState()->setPS(p[2], SamplerState::FromUInt64(detail::MakeUInt64(p[0], p[1])));
-				break;
-			case DeferredCommandKind::VSTexture:
-				textures->bindVS(p[1], p[0]);
-				break;
-			case DeferredCommandKind::PSTexture:
-				textures->bindPS(p[1], p[0]);
-				break;
 			case DeferredCommandKind::VSMode:
 				hooks.vsMode(p[0]);
 				break;
@@ -173,6 +147,7 @@ namespace brx
 				}
 				break;
 			default:
+				ReplayStateRecord(static_cast<DeferredCommandKind>(command.kind), p, graphics, textures);
 				break;
 			}
 		}

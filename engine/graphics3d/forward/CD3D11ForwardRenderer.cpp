@@ -13,6 +13,7 @@
 #include "engine/graphics2d/shader/ShaderDevice.h"
 #include "engine/graphics2d/texture/IBrixTexture.h"
 #include "engine/graphics3d/mesh/IBrixMesh.h"
+#include "engine/graphics3d/stream/StateCommandReplay.h"
 
 namespace brx
 {
@@ -383,33 +384,6 @@ namespace brx
 				}
 				lineBase.index += p[0];
 				break;
-			case ForwardCommandKind::Blend:
-				graphics->getBlendState()->set(BlendState::FromUInt32(p[0]));
-				break;
-			case ForwardCommandKind::Rasterizer:
-				graphics->getRasterizerState()->set(RasterizerState::FromUInt64(detail::MakeUInt64(p[0], p[1])));
-				break;
-			case ForwardCommandKind::DepthStencil:
-				graphics->getDepthStencilState()->set(DepthStencilState::FromUInt64(detail::MakeUInt64(p[0], p[1])));
-				break;
-			case ForwardCommandKind::StencilValue:
-				graphics->getDepthStencilState()->setStencilValue(static_cast<uint8>(p[0]));
-				break;
-			case ForwardCommandKind::Scissor:
-				graphics->getRasterizerState()->setScissorRect(Rect(static_cast<int32>(p[0]), static_cast<int32>(p[1]), static_cast<int32>(p[2]), static_cast<int32>(p[3])));
-				break;
-			case ForwardCommandKind::VSSampler:
-				graphics->getSamplerState()->setVS(p[2], SamplerState::FromUInt64(detail::MakeUInt64(p[0], p[1])));
-				break;
-			case ForwardCommandKind::PSSampler:
-				graphics->getSamplerState()->setPS(p[2], SamplerState::FromUInt64(detail::MakeUInt64(p[0], p[1])));
-				break;
-			case ForwardCommandKind::VSTexture:
-				textures->bindVS(p[1], p[0]);
-				break;
-			case ForwardCommandKind::PSTexture:
-				textures->bindPS(p[1], p[0]);
-				break;
 			case ForwardCommandKind::VSMode:
 				if (p[0] <= static_cast<uint32>(ForwardShaderMode::Line))
 				{
@@ -444,6 +418,7 @@ namespace brx
 				updateVS();
 				break;
 			default:
+				ReplayStateRecord(static_cast<ForwardCommandKind>(command.kind), p, graphics, textures);
 				break;
 			}
 		}
