@@ -1,5 +1,6 @@
 #include "tests/support/GameProcess.h"
 #include <gtest/gtest.h>
+#include <cstring>
 #include "engine/data/filesystem/FileSystem.h"
 #include "engine/data/image/Image.h"
 #include "tests/support/TempFolder.h"
@@ -238,10 +239,9 @@ namespace brx::test
 				{
 					image.data()[i] = Color(bgra[i * 4 + 2], bgra[i * 4 + 1], bgra[i * 4], 255);
 				}
-				// <build>/tests/x.exe -> <build>/artefacts/.
-				const String folder = FileSystem::ParentPath(FileSystem::ParentPath(FileSystem::ModulePath())) + L"artefacts/";
-				FileSystem::CreateDirectories(folder);
-				saved = image.save(folder + name + L".png");
+				const String path = ArtefactPath(name);
+				FileSystem::CreateDirectories(FileSystem::ParentPath(path));
+				saved = image.save(path);
 			}
 			::SelectObject(memory, old);
 			::DeleteObject(bitmap);
@@ -249,6 +249,34 @@ namespace brx::test
 		::DeleteDC(memory);
 		::ReleaseDC(nullptr, source);
 		return saved;
+	}
+
+	String ArtefactPath(const String& name)
+	{
+		// <build>/tests/x.exe -> <build>/artefacts/.
+		return FileSystem::ParentPath(FileSystem::ParentPath(FileSystem::ModulePath())) + L"artefacts/" + name + L".png";
+	}
+
+	Image SettledShot(const HWND window, const String& name, const std::function<bool(const Image&)>& done)
+	{
+		Image last;
+		const ULONGLONG end = ::GetTickCount64() + 20000;
+		while (::GetTickCount64() < end)
+		{
+			::Sleep(500);
+			if (!SaveWindowShot(window, name))
+			{
+				return Image();
+			}
+			Image image(ArtefactPath(name));
+			const bool rested = !image.isEmpty() && image.size() == last.size() && std::memcmp(image.data(), last.data(), image.size_bytes()) == 0;
+			if (rested && (!done || done(image)))
+			{
+				return image;
+			}
+			last = std::move(image);
+		}
+		return last;
 	}
 
 	void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines)

@@ -5,6 +5,7 @@
 #include <vector>
 #include <windows.h>
 #include "engine/core/text/String.h"
+#include "engine/data/image/Image.h"
 
 // Starts the real Kestrova.exe the way a player does, for the end-to-end tests: in a
 // working folder of the test's, with test-mode variables for the child only.
@@ -91,6 +92,14 @@ namespace brx::test
 	// The window's client area as a person sees it, saved as PNG under the build's
 	// artefacts folder with the test's name; false when it could not be taken.
 	bool SaveWindowShot(HWND window, const String& name);
+
+	// Where SaveWindowShot keeps the shot of that name: <build>/artefacts/<name>.png.
+	[[nodiscard]] String ArtefactPath(const String& name);
+
+	// The shot of that name, read back, once `done` holds for it and the frame has come to rest
+	// (it equals the shot before it): a busy machine's frames may lag the input by a while. The
+	// last shot after 20 s otherwise, for the checks to report; empty when none could be taken.
+	Image SettledShot(HWND window, const String& name, const std::function<bool(const Image&)>& done = {});
 
 	// A key pressed and let go through SendInput, each held over a few of the game's frames
 	// so its per-frame snapshot sees it go down and up.

@@ -20,9 +20,11 @@
 namespace
 {
 	using namespace brx;
+	using test::ArtefactPath;
 	using test::ClickAt;
 	using test::MoveCursor;
 	using test::SendMouse;
+	using test::SettledShot;
 
 	// At zoom 1 around the world's origin, the origin is the middle of the 960 x 540 frame.
 	constexpr int OriginX = 480;
@@ -98,11 +100,6 @@ namespace
 		"\"CheckPoint\",\"Id\",\"Type\",\"Shape\",\"PosX\",\"PosY\",\"SizeX\",\"SizeY\"\r\n"
 		"\"\",\"Player\",\"Player\",\"\",\"-40\",\"-260\",\"60\",\"60\"\r\n";
 
-	[[nodiscard]] String ArtefactPath(const String& name)
-	{
-		return FileSystem::ParentPath(FileSystem::ParentPath(FileSystem::ModulePath())) + L"artefacts/" + name + L".png";
-	}
-
 	[[nodiscard]] int Difference(const Color& a, const Color& b)
 	{
 		return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
@@ -120,35 +117,6 @@ namespace
 			}
 		}
 		return changed;
-	}
-
-	[[nodiscard]] bool SameFrame(const Image& a, const Image& b)
-	{
-		return !a.isEmpty() && a.size() == b.size() && ChangedPixels(a, b, Rect(0, 0, a.width(), a.height())) == 0;
-	}
-
-	// The shot kept under the artefacts folder once the frame has come to rest (it equals the
-	// shot before it): a busy machine's frames may lag the mouse by a while. The last shot
-	// after 20 s otherwise, for the checks to report.
-	Image SettledShot(const HWND window, const String& name)
-	{
-		Image last;
-		const ULONGLONG end = ::GetTickCount64() + 20000;
-		while (::GetTickCount64() < end)
-		{
-			::Sleep(500);
-			if (!test::SaveWindowShot(window, name))
-			{
-				return Image();
-			}
-			Image image(ArtefactPath(name));
-			if (SameFrame(image, last))
-			{
-				return image;
-			}
-			last = std::move(image);
-		}
-		return last;
 	}
 
 	void Click(const HWND window, const POINT at)

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <string>
 #include <windows.h>
-#include "engine/data/filesystem/FileSystem.h"
 #include "engine/data/image/Image.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/TempFolder.h"
@@ -54,7 +53,6 @@ namespace
 	// area stays put between two shots), read back; a slow machine's frames may take a while.
 	Image SettledShot(const HWND window, const wchar_t* name)
 	{
-		const String path = FileSystem::ParentPath(FileSystem::ParentPath(FileSystem::ModulePath())) + L"artefacts/" + name + L".png";
 		Image last;
 		const ULONGLONG end = ::GetTickCount64() + 15000;
 		while (::GetTickCount64() < end)
@@ -64,7 +62,7 @@ namespace
 			{
 				return Image();
 			}
-			Image image(path);
+			Image image(test::ArtefactPath(name));
 			const Box box = StartArea(image);
 			if (!last.isEmpty() && box.found() && box == StartArea(last))
 			{

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <windows.h>
-#include "engine/data/filesystem/FileSystem.h"
 #include "engine/data/image/Image.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/TempFolder.h"
@@ -78,37 +76,6 @@ namespace
 		return ChangedBox(image, entry, Box{ 0, FreeTop, image.width() - 1, image.height() - 1 });
 	}
 
-	[[nodiscard]] bool SameImage(const Image& a, const Image& b)
-	{
-		return !a.isEmpty() && a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size_bytes()) == 0;
-	}
-
-	// The shot kept under the artefacts folder once `done` holds for it and the frame has come
-	// to rest (it equals the shot before it): a busy machine's frames may lag the mouse by a
-	// while. The last shot after 20 s otherwise, for the checks to report.
-	template <class Done>
-	Image ShotWhen(const HWND window, const wchar_t* name, Done done)
-	{
-		const String path = FileSystem::ParentPath(FileSystem::ParentPath(FileSystem::ModulePath())) + L"artefacts/" + name + L".png";
-		Image last;
-		const ULONGLONG end = ::GetTickCount64() + 20000;
-		while (::GetTickCount64() < end)
-		{
-			::Sleep(500);
-			if (!test::SaveWindowShot(window, name))
-			{
-				return Image();
-			}
-			Image image(path);
-			if (SameImage(image, last) && done(image))
-			{
-				return image;
-			}
-			last = std::move(image);
-		}
-		return last;
-	}
-
 	[[nodiscard]] bool Near(const Box& a, const Box& b)
 	{
 		constexpr int32 slack = 2;
@@ -119,7 +86,7 @@ namespace
 	// The shot once the changes below FreeTop fill this box.
 	Image ShotShowing(const HWND window, const wchar_t* name, const Image& entry, const Box& expected)
 	{
-		return ShotWhen(window, name, [&](const Image& image) { return Near(ChangedBox(image, entry), expected); });
+		return test::SettledShot(window, name, [&](const Image& image) { return Near(ChangedBox(image, entry), expected); });
 	}
 
 	// Where the cursor rests between steps: empty map above FreeTop, so it shows in no
@@ -146,7 +113,7 @@ namespace
 			MoveCursor(window, from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
 			::Sleep(100);
 		}
-		(void)ShotWhen(window, name, [&](const Image& image) {
+		(void)test::SettledShot(window, name, [&](const Image& image) {
 			const Box box = ChangedBox(image, entry);
 			return std::abs(box.left - held.left) <= 2 && std::abs(box.top - held.top) <= 2 && box.right >= held.right - 2
 				&& box.bottom >= held.bottom - 2;
@@ -228,7 +195,7 @@ namespace
 			Park(window);
 			// The view glides to the stage at the world's origin and comes to rest there, with the
 			// start area's translucent red over (-80, -200) to (-20, -140).
-			entry = ShotWhen(window, L"EditorTools.Entry", [](const Image& image) {
+			entry = test::SettledShot(window, L"EditorTools.Entry", [](const Image& image) {
 				const Color c = image(ScreenX(-50), ScreenY(-170));
 				return c.r > 110 && c.g < 70 && c.b < 70;
 			});
@@ -240,7 +207,7 @@ namespace
 			// "MapObject" on the main bar opens the object panel under it; its "Block" arms the tool.
 			ClickAt(window, MapObjectButton.x, MapObjectButton.y);
 			Park(window);
-			(void)ShotWhen(window, L"EditorTools.ObjectPanel", [&](const Image& image) { return ChangedBox(image, entry, ObjectPanel).found(); });
+			(void)test::SettledShot(window, L"EditorTools.ObjectPanel", [&](const Image& image) { return ChangedBox(image, entry, ObjectPanel).found(); });
 			ClickAt(window, BlockButton.x, BlockButton.y);
 			Park(window);
 
@@ -275,14 +242,14 @@ namespace
 			(void)ShotShowing(window, L"EditorTools.SlopePlaced", entry, Box{ ScreenX(-180), ScreenY(100), ScreenX(140) - 1, ScreenY(160) - 1 });
 			ClickAt(window, ScreenX(115), ScreenY(115));
 			Park(window);
-			slopeSelected = ShotWhen(window, L"EditorTools.SlopeSelected", [&](const Image& image) {
+			slopeSelected = test::SettledShot(window, L"EditorTools.SlopeSelected", [&](const Image& image) {
 				return Near(ChangedBox(image, entry), WallAndSlopeSelected) && ChangedBox(image, entry, SelectPanel).found();
 			});
 
 			// "ChangeShape" on the slope's panel turns it.
 			ClickAt(window, ChangeShapeButton.x, ChangeShapeButton.y);
 			Park(window);
-			turned = ShotWhen(window, L"EditorTools.Turned", [&](const Image& image) { return ChangedBox(image, slopeSelected, SlopeArea).found(); });
+			turned = test::SettledShot(window, L"EditorTools.Turned", [&](const Image& image) { return ChangedBox(image, slopeSelected, SlopeArea).found(); });
 
 			// "Delete" removes it and drops the selection: the wall alone is left.
 			ClickAt(window, DeleteButton.x, DeleteButton.y);

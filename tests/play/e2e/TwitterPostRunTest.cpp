@@ -52,7 +52,7 @@ namespace
 		explicit RecordingBrowser(const String& urlFile)
 		{
 			using UnixName = char*(CDECL*)(LPCWSTR);
-			const auto toUnix = reinterpret_cast<UnixName>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
+			const auto toUnix = reinterpret_cast<UnixName>(reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
 			char* const unixPath = toUnix ? toUnix(urlFile.c_str()) : nullptr;
 			if (!unixPath)
 			{
