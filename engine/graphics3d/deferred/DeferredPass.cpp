@@ -84,21 +84,16 @@ namespace brx
 
 	int32 DeferredPass::replay(const Hooks& hooks)
 	{
-		IBrixGraphics* const graphics = BrixEngine::GetGraphics();
-		IBrixShader* const shader = BrixEngine::GetShader();
-		IBrixTexture* const textures = BrixEngine::GetTexture();
 		IBrixMesh* const meshes = BrixEngine::GetMesh();
 
 		BrixEngine::GetInputLayout()->bind(m_layout);
 		m_instances.bind(m_context);
 
 		uint32 instanceBase = 0;
-		size_t nextConstants = 0;
 		int32 drawCount = 0;
 		// A batch whose upload failed has stale ring contents: its draws are skipped.
 		bool instancesFailed = false;
-		const Array<Float4>& rows = m_commands.constantRows();
-		const Array<ConstantBufferBase>& buffers = m_commands.constantBuffers();
+		StateCommandReplay<DeferredCommandKind> common(m_commands.constantRows(), m_commands.constantBuffers());
 		for (const Renderer3DCommand& command : m_commands.commands())
 		{
 			const uint32* const p = command.p;
@@ -131,23 +126,8 @@ namespace brx
 			case DeferredCommandKind::PSMode:
 				hooks.psMode(p[0]);
 				break;
-			case DeferredCommandKind::CustomVS:
-				shader->setVertexShader(p[0]);
-				break;
-			case DeferredCommandKind::CustomPS:
-				shader->setPixelShader(p[0]);
-				break;
-			case DeferredCommandKind::Constants:
-				if (nextConstants < buffers.size())
-				{
-					// Copies share the one GPU buffer.
-					ConstantBufferBase buffer = buffers[nextConstants++];
-					shader->setConstantBuffer(p[0], p[1], buffer);
-					buffer.update(rows.data() + p[2], p[3] * sizeof(Float4));
-				}
-				break;
 			default:
-				ReplayStateRecord(static_cast<DeferredCommandKind>(command.kind), p, graphics, textures);
+				common.apply(static_cast<DeferredCommandKind>(command.kind), p);
 				break;
 			}
 		}

@@ -271,7 +271,6 @@ namespace brx
 		IBrixGraphics* const graphics = BrixEngine::GetGraphics();
 		D3D11RenderTarget* const renderTarget = graphics->getRenderTarget();
 		IBrixShader* const shader = BrixEngine::GetShader();
-		IBrixTexture* const textures = BrixEngine::GetTexture();
 		IBrixInputLayout* const layouts = BrixEngine::GetInputLayout();
 		IBrixMesh* const meshes = BrixEngine::GetMesh();
 
@@ -285,7 +284,6 @@ namespace brx
 		uint32 instanceBase = 0;
 		LineStream::BatchStart lineBase;
 		uint32 boundMesh = 0;
-		size_t nextConstants = 0;
 		int32 drawCount = 0;
 		// A batch whose upload failed has stale ring contents: its draws are skipped,
 		// and the next upload record starts matching again.
@@ -297,8 +295,7 @@ namespace brx
 			Logger::WriteOnce(LogLevel::Fail, UploadFailureLogKey, L"CD3D11ForwardRenderer: インスタンスバッファの書き込みに失敗したため、そのバッチの描画を飛ばしました。");
 		};
 
-		const Array<Float4>& rows = m_commands.constantRows();
-		const Array<ConstantBufferBase>& buffers = m_commands.constantBuffers();
+		StateCommandReplay<ForwardCommandKind> common(m_commands.constantRows(), m_commands.constantBuffers());
 		for (const Renderer3DCommand& command : m_commands.commands())
 		{
 			const uint32* const p = command.p;
@@ -396,21 +393,6 @@ namespace brx
 					shader->setEnginePixelShader(FirstPixelShader + p[0]);
 				}
 				break;
-			case ForwardCommandKind::CustomVS:
-				shader->setVertexShader(p[0]);
-				break;
-			case ForwardCommandKind::CustomPS:
-				shader->setPixelShader(p[0]);
-				break;
-			case ForwardCommandKind::Constants:
-				if (nextConstants < buffers.size())
-				{
-					// Copies share the one GPU buffer.
-					ConstantBufferBase buffer = buffers[nextConstants++];
-					shader->setConstantBuffer(p[0], p[1], buffer);
-					buffer.update(rows.data() + p[2], p[3] * sizeof(Float4));
-				}
-				break;
 			case ForwardCommandKind::Viewport:
 				aspect = static_cast<double>(p[2]) / static_cast<double>(p[3]);
 				renderTarget->setViewport(Vec2(static_cast<int32>(p[0]), static_cast<int32>(p[1])), Vec2(static_cast<int32>(p[2]), static_cast<int32>(p[3])));
@@ -418,7 +400,7 @@ namespace brx
 				updateVS();
 				break;
 			default:
-				ReplayStateRecord(static_cast<ForwardCommandKind>(command.kind), p, graphics, textures);
+				common.apply(static_cast<ForwardCommandKind>(command.kind), p);
 				break;
 			}
 		}
