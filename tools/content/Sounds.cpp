@@ -84,6 +84,15 @@ namespace brx::content
 			return std::exp(-(t - attack) / decay);
 		}
 
+		// The game plays every effect at a quarter of full scale or less by default (its own
+		// volume times the effect and master settings), so the files go up to just under the
+		// -1 dBFS ceiling all the content keeps.
+		constexpr double EffectPeakDb = -1.2;
+
+		// The music's loudness (RMS) and its highest peak.
+		constexpr double MusicRmsDb = -14.0;
+		constexpr double MusicPeakDb = -1.8;
+
 		// Peak to the level, 1 ms fade-in and a few ms fade-out, so the ends never click.
 		void Finish(Mono& s, double peakDb, double fadeOutMs = 6.0)
 		{
@@ -146,7 +155,7 @@ namespace brx::content
 		{
 			Mono s = Swept(0.14, [](double t) { return 320.0 + 5200.0 * t; },
 				[](double phase, double t) { return (0.6 * Square(phase) + 0.4 * Triangle(phase * 2.0)) * Envelope(t, 0.002, 0.05); });
-			Finish(s, -3.0);
+			Finish(s, EffectPeakDb);
 			return s;
 		}
 
@@ -159,7 +168,7 @@ namespace brx::content
 				lp += 0.18 * (noise.next() - lp);
 				return std::sin(Tau * phase) * Envelope(t, 0.001, 0.04) + 0.5 * lp * Envelope(t, 0.0005, 0.012);
 			});
-			Finish(s, -3.0);
+			Finish(s, EffectPeakDb);
 			return s;
 		}
 
@@ -182,7 +191,7 @@ namespace brx::content
 			Mono s(Samples(0.38));
 			AddBell(s, 0.0, Note(19), 0.09, 0.8);
 			AddBell(s, 0.07, Note(26), 0.12, 1.0);
-			Finish(s, -3.0);
+			Finish(s, EffectPeakDb);
 			return s;
 		}
 
@@ -193,7 +202,7 @@ namespace brx::content
 			AddBell(s, 0.0, Note(22), 0.05, 0.7);
 			AddBell(s, 0.05, Note(27), 0.05, 0.8);
 			AddBell(s, 0.10, Note(34), 0.08, 1.0);
-			Finish(s, -3.0);
+			Finish(s, EffectPeakDb);
 			return s;
 		}
 
@@ -212,7 +221,7 @@ namespace brx::content
 				}
 				start += step;
 			}
-			Finish(s, -4.0);
+			Finish(s, EffectPeakDb);
 			return s;
 		}
 
@@ -226,7 +235,7 @@ namespace brx::content
 				const double env = t < 0.003 ? t / 0.003 : (t < hold ? 1.0 : std::exp(-(t - hold) / 0.035));
 				s[i] = (0.7 * Square(freq * t) + 0.3 * std::sin(Tau * freq * 2.0 * t)) * env;
 			}
-			Finish(s, -4.0);
+			Finish(s, EffectPeakDb);
 			return s;
 		}
 
@@ -250,7 +259,7 @@ namespace brx::content
 			{
 				AddBell(s, 0.22, Note(n), 0.22, 0.35);
 			}
-			Finish(s, -3.0, 12.0);
+			Finish(s, EffectPeakDb, 12.0);
 			return s;
 		}
 
@@ -379,32 +388,70 @@ namespace brx::content
 			return v;
 		}
 
-		// Loudness shared by both tunes; a soft knee keeps the peaks under -1 dBFS.
-		Wave Master(Stereo& mix)
+		// The mix's loudness (RMS) after the gain and the limiter's curve.
+		double LimitedRms(const Stereo& mix, double gain, const std::vector<double>& limit)
 		{
 			double sum = 0.0;
-			for (size_t i = 0; i < mix.left.size(); ++i)
+			for (size_t i = 0; i < limit.size(); ++i)
 			{
-				sum += mix.left[i] * mix.left[i] + mix.right[i] * mix.right[i];
+				const double g = gain * limit[i];
+				sum += g * g * (mix.left[i] * mix.left[i] + mix.right[i] * mix.right[i]);
 			}
-			const double rms = std::sqrt(sum / (2.0 * mix.left.size()));
-			const double gain = std::pow(10.0, -17.0 / 20.0) / rms;
-			const double knee = 0.6, ceiling = 0.86;
-			const auto limit = [&](double v) {
-				v *= gain;
-				const double a = std::abs(v);
-				if (a <= knee)
-				{
-					return v;
-				}
-				const double over = a - knee;
-				const double squeezed = knee + (ceiling - knee) * std::tanh(over / (ceiling - knee));
-				return v < 0.0 ? -squeezed : squeezed;
-			};
-			for (size_t i = 0; i < mix.left.size(); ++i)
+			return std::sqrt(sum / (2.0 * std::max<size_t>(limit.size(), 1)));
+		}
+
+		// A look-ahead limiter's gain curve that holds the mix under the ceiling: a short ramp
+		// down before each peak and a slower release after it. Both passes run twice round the
+		// loop, so its end joins its start without a step in gain.
+		std::vector<double> LimiterCurve(const Stereo& mix, double gain, double ceiling)
+		{
+			const size_t n = mix.left.size();
+			std::vector<double> limit(n, 1.0);
+			for (size_t i = 0; i < n; ++i)
 			{
-				mix.left[i] = limit(mix.left[i]);
-				mix.right[i] = limit(mix.right[i]);
+				const double a = gain * std::max(std::abs(mix.left[i]), std::abs(mix.right[i]));
+				limit[i] = a > ceiling ? ceiling / a : 1.0;
+			}
+			const double attackStep = 1.0 / static_cast<double>(Samples(0.005));
+			const double release = 1.0 / static_cast<double>(Samples(0.08));
+			double g = 1.0;
+			for (size_t k = 2 * n; k-- > 0;)
+			{
+				const size_t i = k % n;
+				g = std::min(limit[i], g + attackStep);
+				limit[i] = g;
+			}
+			g = 1.0;
+			for (size_t k = 0; k < 2 * n; ++k)
+			{
+				const size_t i = k % n;
+				g = std::min(limit[i], g + (1.0 - g) * release);
+				limit[i] = g;
+			}
+			return limit;
+		}
+
+		// Both tunes at one loudness, as loud as a clean peak allows: the game plays them at a
+		// twentieth of full scale by default. The limiter takes some loudness off a tune with
+		// strong drums, so the gain is raised by what it took, a few times over.
+		Wave Master(Stereo& mix)
+		{
+			const size_t n = mix.left.size();
+			// Under -1 dBFS with room for the encoder's overshoot.
+			const double ceiling = std::pow(10.0, MusicPeakDb / 20.0);
+			const double target = std::pow(10.0, MusicRmsDb / 20.0);
+			const std::vector<double> flat(n, 1.0);
+			double gain = target / std::max(LimitedRms(mix, 1.0, flat), 1e-9);
+			std::vector<double> limit = LimiterCurve(mix, gain, ceiling);
+			for (int pass = 0; pass < 3; ++pass)
+			{
+				gain *= target / std::max(LimitedRms(mix, gain, limit), 1e-9);
+				limit = LimiterCurve(mix, gain, ceiling);
+			}
+			for (size_t i = 0; i < n; ++i)
+			{
+				mix.left[i] *= gain * limit[i];
+				mix.right[i] *= gain * limit[i];
 			}
 			return ToWave(mix.left, mix.right);
 		}
@@ -467,7 +514,7 @@ namespace brx::content
 				const auto& chord = chords[bar % 4];
 				for (int b = 0; b < 4; ++b)
 				{
-					loop.add(t0 + b * beat, kick, 0.55);
+					loop.add(t0 + b * beat, kick, 0.4);
 					if (b % 2 == 1)
 					{
 						loop.add(t0 + b * beat, Snare(7 + static_cast<uint32>(bar * 4 + b)), 0.32, 0.05);

@@ -300,6 +300,75 @@ namespace
 		}
 	}
 
+	double Decibels(const double level)
+	{
+		return 20.0 * std::log10(std::max(level, 1e-9) / 32767.0);
+	}
+
+	double Rms(const Wave& wave)
+	{
+		double sum = 0.0;
+		for (const WaveSample& s : wave)
+		{
+			sum += double(s.left) * s.left + double(s.right) * s.right;
+		}
+		return std::sqrt(sum / (2.0 * std::max<size_t>(wave.size(), 1)));
+	}
+
+	struct LevelCase
+	{
+		const wchar_t* entry;
+		// The game's own volume for the sound, which the settings then scale by 0.7 x 0.7.
+		double volume;
+		double minPeakDb;
+		// 0 for no limit.
+		double minRmsDb;
+	};
+
+	// The game plays its sounds at a twentieth to a quarter of full scale by default, so the
+	// files must use their headroom for the mix to be heard: effects peak within 1 dB of the
+	// -1 dBFS ceiling, and both tunes are dense, at one loudness.
+	TEST(ContentArchive, EverySoundUsesItsHeadroomAtTheDefaultVolumes)
+	{
+		const LevelCase cases[] = {
+			{ L"Sound/SE/hit03.wav", 0.2, -2.0, 0 },
+			{ L"Sound/SE/hit05.wav", 0.2, -2.0, 0 },
+			{ L"Sound/SE/power22.wav", 0.1, -2.0, 0 },
+			{ L"Sound/SE/power10.wav", 0.2, -2.0, 0 },
+			{ L"Sound/SE/pi67.wav", 0.1, -2.0, 0 },
+			{ L"Sound/SE/pi73.wav", 0.1, -2.0, 0 },
+			{ L"Sound/CutIn/CutInStart/Blip_Select.wav", 0.3, -2.0, 0 },
+			{ L"Sound/CutIn/CutInStart/Blip_Select2.wav", 0.3, -2.0, 0 },
+			{ L"Sound/CutIn/CutInGoal/basyu.wav", 0.5, -2.0, 0 },
+			{ L"Sound/BGM/Zakka_Steps.mp3", 0.1, -3.0, -15.0 },
+			{ L"Sound/BGM/Zakka_RainyDance.mp3", 0.1, -3.0, -15.0 },
+		};
+		const test::TestEngine engine(false);
+		ASSERT_TRUE(test::UseRuntimeMP3());
+		const FileArchive archive(L"/1010");
+		ASSERT_TRUE(archive.isOpened());
+		const double settings = Decibels(32767.0 * 0.7 * 0.7);
+		std::vector<double> musicRms;
+		for (const LevelCase& c : cases)
+		{
+			ArchivedFileReader reader = archive.load(c.entry);
+			ASSERT_TRUE(reader.isOpened()) << String(c.entry).narrow();
+			const Wave wave = detail::DecodeAudio(reader, AudioFormat::Unspecified);
+			ASSERT_FALSE(wave.isEmpty()) << String(c.entry).narrow();
+			const double peak = Decibels(Peak(wave));
+			const double rms = Decibels(Rms(wave));
+			const double output = peak + Decibels(32767.0 * c.volume) + settings;
+			EXPECT_GE(peak, c.minPeakDb) << String(c.entry).narrow() << ": peaks at " << output << " dBFS in the game";
+			if (c.minRmsDb != 0)
+			{
+				EXPECT_GE(rms, c.minRmsDb) << String(c.entry).narrow();
+				musicRms.push_back(rms);
+			}
+		}
+		ASSERT_EQ(musicRms.size(), 2u);
+		EXPECT_NEAR(musicRms[0], musicRms[1], 1.5);
+	}
+
 	TEST(ContentArchive, PlayerParameterSetsHoldEveryKeyWithinItsRules)
 	{
 		const FileArchive archive(L"/1020");
