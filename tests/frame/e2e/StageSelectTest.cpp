@@ -44,6 +44,21 @@ namespace
 		return image;
 	}
 
+	// Five times and five guide counts each, so the records panel shows full rows.
+	std::string RecordFile()
+	{
+		std::string text = "\xEF\xBB\xBF";
+		for (const char* header : { "TimeRecord", "GuideCountRecord" })
+		{
+			text += "\"" + std::string(header) + "\",\"Time\",\"GuideCount\",\"Style\"\r\n";
+			for (int i = 0; i < 5; ++i)
+			{
+				text += "\"\",\"" + std::to_string(3599999 - 61111 * i) + "\",\"" + std::to_string(12 - i) + "\",\"" + (i % 2 ? "HookShooter" : "Archetype") + "\"\r\n";
+			}
+		}
+		return text;
+	}
+
 	TEST(StageSelectRun, OkOnAListedStageStartsItsRace)
 	{
 		test::TempFolder folder;
@@ -62,6 +77,7 @@ namespace
 			ASSERT_TRUE(FileSystem::CreateDirectories(stages + stage.name));
 			ASSERT_TRUE(test::WriteFileBytes(stages + stage.name + L"map.csv", MapFile(stage.style, 600)));
 			ASSERT_TRUE(Thumbnail(stage.floor, stage.accent).save(stages + stage.name + L"thumb.png"));
+			ASSERT_TRUE(test::WriteFileBytes(stages + stage.name + L"record.csv", RecordFile()));
 		}
 
 		bool shots = true;
@@ -78,6 +94,8 @@ namespace
 			shots = test::SaveWindowShot(window, L"StageSelect.List") && shots;
 			test::PressKey(VK_DOWN);
 			test::PressKey(VK_LSHIFT);
+			// A click on no button brings the mouse's buttons, which share the corner with the records.
+			test::ClickAt(window, 200, 520);
 			::Sleep(500);
 			shots = test::SaveWindowShot(window, L"StageSelect.Records") && shots;
 			test::PressKey(VK_RETURN);
