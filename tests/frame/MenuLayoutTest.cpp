@@ -9,9 +9,9 @@
 #include "tests/core/engine/EngineFixture.h"
 #include "tests/support/ConsoleCapture.h"
 
-// The stage select as a player sees it at the default 960 x 540 with the records panel open:
-// every label and button of its menu files, measured in the fonts the game draws them with,
-// must stay inside its own panel and clear of every other item on the screen.
+// The shipped menus at the default 960 x 540, measured in the fonts the game draws them with:
+// no label may run out of its button or panel, and on the stage select (records panel open)
+// no item may lie on another.
 namespace
 {
 	using namespace brx;
@@ -162,11 +162,11 @@ namespace
 		std::vector<MenuFile> files;
 	};
 
-	class StageSelectLayoutTest : public test::StartedEngineTest
+	class MenuLayoutTest : public test::StartedEngineTest
 	{
 	};
 
-	TEST_F(StageSelectLayoutTest, EveryLabelFitsItsPanelAndClearsTheOtherItems)
+	TEST_F(MenuLayoutTest, EveryLabelFitsItsPanelAndClearsTheOtherItems)
 	{
 		if (!ready())
 		{
@@ -202,6 +202,58 @@ namespace
 					EXPECT_FALSE(Overlap(items[i].rect, items[j].rect))
 						<< items[i].name << " " << Describe(items[i].rect) << " overlaps " << items[j].name << " " << Describe(items[j].rect);
 				}
+			}
+		}
+	}
+
+	// Every other shipped menu, as its owner places it (centred, or over the whole view for the
+	// title): each button's label fits inside its frame, and each text stays inside the menu.
+	TEST_F(MenuLayoutTest, EveryShippedMenuHoldsItsLabels)
+	{
+		if (!ready())
+		{
+			return;
+		}
+		struct Case
+		{
+			const wchar_t* path;
+			bool wholeView;
+		};
+		const Case cases[] = {
+			{ L"TitleMenu.csv", true }, { L"OptionMenu.csv", false }, { L"SkinSelectMenu.csv", false }, { L"CreditMenu_0.csv", false },
+			{ L"CreditMenu_1.csv", false }, { L"IngamePauseMenu.csv", false }, { L"IngameClearPauseMenu.csv", false },
+			{ L"StageEditorPauseMenu.csv", false },
+		};
+		const FileArchive params(L"/1020");
+		const FileArchive textures(L"/1030");
+		for (const Case& c : cases)
+		{
+			const std::string name = String(c.path).narrow();
+			MyMenu::MyMenuManager menu;
+			{
+				test::ConsoleCapture quiet;
+				menu.load(params, textures, String(L"Param/MenuParam/") + c.path);
+			}
+			if (c.wholeView)
+			{
+				menu.setRect(0, 0, W, H);
+			}
+			else
+			{
+				menu.setCenter(W / 2, H / 2);
+			}
+			for (const MyMenu::MyMenuButton& button : menu.buttons)
+			{
+				EXPECT_LE(menu.fonts[button.fontId].region(button.label).w, button.rect.w - 10) << name << ":" << button.menuId.narrow();
+			}
+			for (const MyMenu::MyMenuText& text : menu.texts)
+			{
+				const Font& font = menu.fonts[text.fontId];
+				const Rect region = font.region(text.data);
+				Point pos(text.getRect().x, text.getRect().y);
+				text.applyPlaceType(pos, Size(region.w, font.height()));
+				const Rect r(pos.x, pos.y, region.w, std::max(region.h, font.height()));
+				EXPECT_TRUE(Inside(r, menu.rect)) << name << ":" << text.menuId.narrow() << " " << Describe(r) << " leaves " << Describe(menu.rect);
 			}
 		}
 	}
