@@ -196,6 +196,18 @@ namespace brx
 		EXPECT_TRUE(log.lines().empty());
 	}
 
+	// The client library comes from the program's folder: a library of that name under the
+	// working folder (where a shortcut may start the game) is never loaded.
+	TEST(TobiiEyeXWithoutLibrary, OneUnderTheWorkingFolderIsNotLoaded)
+	{
+		test::TempFolder working;
+		ASSERT_TRUE(test::WriteFileBytes(working / String(LibraryPath), test::ReadFileBytes(String(test::WindowsPath(BRX_STANDIN_PLANTED_DLL)))));
+		WorkingFolder moved(working.path());
+		CTobiiEyeX tracker;
+		EXPECT_FALSE(tracker.load());
+		EXPECT_FALSE(FileSystem::Exists(working / L"planted_loaded.txt"));
+	}
+
 	TEST_F(TobiiEyeX, ConnectsOnceAndReadsTheDisplayOncePerRun)
 	{
 		runtime.setDisplay(509.5, 286.25, 1920.9, 1080.9);
