@@ -2,6 +2,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 #include <optional>
 #include <vector>
@@ -13,6 +14,9 @@
 #include "game/play/TwitterDialog.h"
 #include "engine/text_gui/gui/IBrixGUI.h"
 #include "tests/core/engine/EngineFixture.h"
+#include "tests/data/internet/InternetStandIn.h"
+#include "tests/support/ConfigRun.h"
+#include "tests/support/LocalHTTPServer.h"
 
 // The post-clear dialog's windows and states, with the service and the screen played by the test.
 namespace
@@ -513,5 +517,48 @@ namespace
 		EXPECT_FALSE(Shown(dialog->pinWindow));
 		EXPECT_EQ(dialog->openWindows, 1);
 		EXPECT_EQ(service.pins, std::vector<String>{ GoodPIN });
+	}
+}
+
+namespace
+{
+	// The game's own client against a service that never finishes an answer: the dialog
+	// shows its failure text once the request's deadline has passed, and frames go on.
+	TEST_F(TwitterDialogTest, AServiceThatNeverAnswersEndsInTheFailureText)
+	{
+		if (!ready())
+		{
+			return;
+		}
+		test::InternetStandIn internet;
+		test::LocalHTTPServer slow{ [](const test::HTTPRequest&)
+			{
+				test::HTTPReply reply;
+				reply.raw = { "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n", "o" };
+				reply.pauseMs = 100;
+				reply.repeatLast = true;
+				return reply;
+			} };
+		ASSERT_TRUE(slow.started());
+		const std::string base = "http://127.0.0.1:" + std::to_string(slow.port());
+		test::ConfigRun config{ "[Twitter]\nAPIBaseURL=" + base + "\nUploadBaseURL=" + base + "\nTimeoutMs=1000\n" };
+		TwitterDialog real({ TwitterDialogServices::Engine().makeClient, [] {}, [] { return true; },
+			[](Image& image) { image = Image(64, 36, Color(1, 2, 3, 255)); return true; } });
+		GameSystem::Instance().twitterDialogActive = 1;
+		real.build();
+		const auto begin = std::chrono::steady_clock::now();
+		int32 frames = 0;
+		while (frames < 100000 && (frames == 0 || real.busy()))
+		{
+			real.update();
+			++frames;
+			std::this_thread::sleep_for(std::chrono::milliseconds(5));
+		}
+		const auto elapsed = std::chrono::steady_clock::now() - begin;
+		EXPECT_LT(elapsed, std::chrono::milliseconds(1000 + 2500));
+		EXPECT_GT(frames, 20) << "frames went on while the request ran";
+		ASSERT_TRUE(Shown(real.errorWindow));
+		EXPECT_EQ(real.errorWindow.text(L"text").text, L"認証ページの表示に失敗しました。");
+		EXPECT_EQ(slow.requests().size(), 1u);
 	}
 }
