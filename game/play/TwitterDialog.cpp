@@ -51,6 +51,18 @@ namespace
 		return window;
 	}
 
+	constexpr const wchar_t* PINTitle = L"PIN の入力";
+
+	constexpr const wchar_t* TweetTitle = L"ツイート";
+
+	constexpr const wchar_t* BusySuffix = L"（通信中…）";
+
+	// The service's PINs are digits only; anything else typed or pasted is dropped.
+	void KeepDigits(brx::String& text)
+	{
+		std::erase_if(text, [](const wchar_t c) { return c < L'0' || c > L'9'; });
+	}
+
 	void HideAll(const TwitterDialog& dialog)
 	{
 		for (const brx::GUI* window : { &dialog.pinWindow, &dialog.tweetWindow, &dialog.errorWindow, &dialog.successWindow })
@@ -79,21 +91,26 @@ TwitterDialog::TwitterDialog()
 TwitterDialog::TwitterDialog(TwitterDialogServices services)
 	: m_services(std::move(services)) {}
 
-TwitterDialog::~TwitterDialog() = default;
+TwitterDialog::~TwitterDialog()
+{
+	finishRequest(false);
+}
 
 void TwitterDialog::build()
 {
+	finishRequest(false);
 	const GameSystem& system = GameSystem::Instance();
 	client = m_services.makeClient(system.getTwitterConsumerKey(), system.getTwitterConsumerSecret());
 
-	pinWindow = MakeWindow(L"PIN の入力", { 40, 40 }, 1);
+	pinWindow = MakeWindow(PINTitle, { 40, 40 }, 1);
 	pinWindow.addln(L"PIN", brx::GUITextField::Create(static_cast<brx::uint32>(PINLength)));
 	pinWindow.add(L"auth", brx::GUIButton::Create(L"認証"));
 	pinWindow.addln(L"cancel", brx::GUIButton::Create(L"キャンセル"));
+	pinWindow.addln(L"hint", brx::GUIText::Create(L"ブラウザに表示された 7 桁の数字"));
 
 	capture.resize(PlaceholderSize, PlaceholderSize, PlaceholderColor);
 	preview.resize(PlaceholderSize, PlaceholderSize, PlaceholderColor);
-	tweetWindow = MakeWindow(L"ツイート", { 30, 30 }, 0);
+	tweetWindow = MakeWindow(TweetTitle, { 30, 30 }, 0);
 	tweetWindow.add(L"text", brx::GUITextArea::Create(static_cast<brx::uint32>(MaxTweetLength)));
 	tweetWindow.addln(L"image", brx::GUITexture::Create(brx::Texture(preview)));
 	tweetWindow.add(L"tweet", brx::GUIButton::Create(L"画像つきでツイート"));
@@ -140,15 +157,8 @@ void TwitterDialog::open()
 	active = true;
 	if (!client->isAuthorized())
 	{
-		if (client->openTokenPage())
-		{
-			pinWindow.show();
-			++openWindows;
-		}
-		else
-		{
-			showError(L"OpenTokenPageFaild");
-		}
+		ITwitterPoster* poster = client.get();
+		startRequest(Request::TokenPage, [poster] { return poster->openTokenPage(); });
 	}
 	tweetWindow.show();
 	++openWindows;
@@ -183,6 +193,15 @@ void TwitterDialog::update()
 	{
 		return;
 	}
+	if (m_pending.valid())
+	{
+		if (m_pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+		{
+			showBusy(true);
+			return;
+		}
+		finishRequest(true);
+	}
 	if (openWindows == 0)
 	{
 		close();
@@ -190,7 +209,15 @@ void TwitterDialog::update()
 		return;
 	}
 	updatePINWindow();
+	if (busy())
+	{
+		return;
+	}
 	updateTweetWindow();
+	if (busy())
+	{
+		return;
+	}
 	closeOnPush(errorWindow, L"ok");
 	closeOnPush(successWindow, L"ok");
 }
@@ -198,21 +225,15 @@ void TwitterDialog::update()
 void TwitterDialog::updatePINWindow()
 {
 	const brx::GUIButtonRef auth = pinWindow.button(L"auth");
-	const brx::String pin = pinWindow.textField(L"PIN").text();
+	brx::String& typed = pinWindow.textField(L"PIN").text();
+	KeepDigits(typed);
+	const brx::String pin = typed;
 	auth.enabled = (pin.size() == PINLength);
 	if (auth.pushed())
 	{
-		if (client->verifyPIN(pin))
-		{
-			pinWindow.hide();
-			pinWindow.release();
-			--openWindows;
-			tweetWindow.textArea(L"text").enabled = true;
-		}
-		else
-		{
-			showError(L"VerifyPinFaild");
-		}
+		ITwitterPoster* poster = client.get();
+		startRequest(Request::PIN, [poster, pin] { return poster->verifyPIN(pin); });
+		return;
 	}
 	closeOnPush(pinWindow, L"cancel");
 }
@@ -225,7 +246,89 @@ void TwitterDialog::updateTweetWindow()
 	tweet.enabled = (text.size() <= MaxTweetLength) && (openWindows <= 1);
 	if (tweet.pushed())
 	{
-		if (client->tweetWithImage(text, capture))
+		ITwitterPoster* poster = client.get();
+		startRequest(Request::Tweet, [poster, text, image = capture] { return poster->tweetWithImage(text, image); });
+		return;
+	}
+	closeOnPush(tweetWindow, L"cancel");
+}
+
+bool TwitterDialog::busy() const
+{
+	return m_pending.valid();
+}
+
+void TwitterDialog::startRequest(const Request request, std::function<bool()> work)
+{
+	m_request = request;
+	try
+	{
+		m_pending = std::async(std::launch::async, [work = std::move(work)] { return work(); });
+	}
+	catch (const std::exception&)
+	{
+		// No thread to be had: the answer comes on this one.
+		std::promise<bool> done;
+		done.set_value(work());
+		m_pending = done.get_future();
+	}
+	showBusy(true);
+}
+
+void TwitterDialog::finishRequest(const bool apply)
+{
+	if (!m_pending.valid())
+	{
+		return;
+	}
+	bool succeeded = false;
+	try
+	{
+		succeeded = m_pending.get();
+	}
+	catch (...)
+	{
+		succeeded = false;
+	}
+	const Request request = m_request;
+	m_request = Request::None;
+	showBusy(false);
+	if (apply && active)
+	{
+		applyResult(request, succeeded);
+	}
+}
+
+void TwitterDialog::applyResult(const Request request, const bool succeeded)
+{
+	switch (request)
+	{
+	case Request::TokenPage:
+		if (succeeded)
+		{
+			pinWindow.show();
+			++openWindows;
+		}
+		else
+		{
+			showError(L"OpenTokenPageFaild");
+		}
+		break;
+	case Request::PIN:
+		if (succeeded)
+		{
+			pinWindow.hide();
+			pinWindow.release();
+			--openWindows;
+			tweetWindow.textArea(L"text").enabled = true;
+		}
+		else
+		{
+			showError(L"VerifyPinFaild");
+		}
+		break;
+	case Request::Tweet:
+		if (succeeded)
 		{
 			tweetWindow.textArea(L"text").setText(tweetText);
 			tweetWindow.hide();
@@ -238,8 +341,32 @@ void TwitterDialog::updateTweetWindow()
 		{
 			showError(L"TweetFaild");
 		}
+		break;
+	case Request::None:
+		break;
 	}
-	closeOnPush(tweetWindow, L"cancel");
+}
+
+void TwitterDialog::showBusy(const bool busy)
+{
+	if (pinWindow.id() != 0)
+	{
+		pinWindow.setTitle(busy ? brx::String(PINTitle) + BusySuffix : brx::String(PINTitle));
+		pinWindow.button(L"cancel").enabled = !busy;
+		if (busy)
+		{
+			pinWindow.button(L"auth").enabled = false;
+		}
+	}
+	if (tweetWindow.id() != 0)
+	{
+		tweetWindow.setTitle(busy ? brx::String(TweetTitle) + BusySuffix : brx::String(TweetTitle));
+		tweetWindow.button(L"cancel").enabled = !busy;
+		if (busy)
+		{
+			tweetWindow.button(L"tweet").enabled = false;
+		}
+	}
 }
 
 void TwitterDialog::closeOnPush(const brx::GUI& window, const brx::String& button)

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include "engine/core/text/String.h"
@@ -39,6 +40,8 @@ struct TwitterDialogServices
 // the tweet composed from the race and edited by the player, then posted with the picture.
 // The pause menu builds it on "PostTwitter" and updates it every frame while it is open;
 // GameSystem::twitterDialogActive says where it is (0 idle, 1 waiting for the frame, 2 open).
+// The service is asked on a thread of its own, so frames go on while it answers; until it
+// has, the windows say so and their buttons wait.
 class TwitterDialog
 {
 public:
@@ -68,6 +71,9 @@ public:
 
 	void close();
 
+	// A request to the service is running.
+	[[nodiscard]] bool busy() const;
+
 	bool active = false;
 
 	brx::int32 openWindows = 0;
@@ -91,7 +97,23 @@ public:
 	std::map<brx::String, brx::String> messages;
 
 private:
+	enum class Request { None, TokenPage, PIN, Tweet };
+
 	TwitterDialogServices m_services;
+
+	// Destroyed before client: waits for the request that uses it.
+	std::future<bool> m_pending;
+
+	Request m_request = Request::None;
+
+	void startRequest(Request request, std::function<bool()> work);
+
+	// Waits for the request still running, if any, and applies its answer when asked.
+	void finishRequest(bool apply);
+
+	void applyResult(Request request, bool succeeded);
+
+	void showBusy(bool busy);
 
 	void takeCapture();
 

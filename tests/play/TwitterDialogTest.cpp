@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <string>
+#include <thread>
 #include <optional>
 #include <vector>
 #include "engine/core/format/Format.h"
@@ -8,7 +12,11 @@
 #include "game/play/Player.h"
 #include "game/play/StageData.h"
 #include "game/play/TwitterDialog.h"
+#include "engine/text_gui/gui/IBrixGUI.h"
 #include "tests/core/engine/EngineFixture.h"
+#include "tests/data/internet/InternetStandIn.h"
+#include "tests/support/ConfigRun.h"
+#include "tests/support/LocalHTTPServer.h"
 
 // The post-clear dialog's windows and states, with the service and the screen played by the test.
 namespace
@@ -23,6 +31,9 @@ namespace
 		bool tokenPageWorks = true;
 
 		bool postWorks = true;
+
+		// While set, the service takes its time: every answer waits (for two seconds at most).
+		std::atomic<bool> slow = false;
 
 		std::vector<std::pair<String, String>> clientKeys;
 
@@ -45,12 +56,14 @@ namespace
 
 		bool openTokenPage() override
 		{
+			takeTime();
 			++m_record.tokenPages;
 			return m_record.tokenPageWorks;
 		}
 
 		bool verifyPIN(const String& pin) override
 		{
+			takeTime();
 			m_record.pins.push_back(pin);
 			m_authorized = (pin == GoodPIN);
 			return m_authorized;
@@ -59,6 +72,7 @@ namespace
 		// As the service: only an authorised client with 1 to 140 units of text posts.
 		bool tweetWithImage(const String& text, const Image& image) override
 		{
+			takeTime();
 			if (!m_authorized || text.empty() || text.size() > 140 || !m_record.postWorks)
 			{
 				return false;
@@ -69,6 +83,14 @@ namespace
 		}
 
 	private:
+		void takeTime() const
+		{
+			for (int32 i = 0; i < 200 && m_record.slow; ++i)
+			{
+				std::this_thread::sleep_for(std::chrono::milliseconds(10));
+			}
+		}
+
 		ServiceRecord& m_record;
 
 		bool m_authorized = false;
@@ -120,6 +142,17 @@ namespace
 			StartedEngineTest::TearDown();
 		}
 
+		// Frames go on until the service has answered.
+		static void Settle(TwitterDialog& dialog)
+		{
+			for (int32 i = 0; i < 5000 && dialog.busy(); ++i)
+			{
+				std::this_thread::sleep_for(std::chrono::milliseconds(1));
+				dialog.update();
+			}
+			ASSERT_FALSE(dialog.busy()) << "the service's answer never arrived";
+		}
+
 		// "PostTwitter" chosen, a frame without a capture, then the one with it.
 		void start()
 		{
@@ -130,6 +163,7 @@ namespace
 			frameArrived = true;
 			dialog->update();
 			frameArrived = false;
+			Settle(*dialog);
 		}
 
 		// The button pushed for one update, as the GUI reports a click.
@@ -140,6 +174,7 @@ namespace
 			button.widget->pushed = true;
 			dialog->update();
 			button.widget->pushed = false;
+			Settle(*dialog);
 			dialog->update();
 		}
 
@@ -196,6 +231,7 @@ namespace
 
 		frameArrived = true;
 		dialog->update();
+		Settle(*dialog);
 		EXPECT_EQ(GameSystem::Instance().twitterDialogActive, 2);
 		EXPECT_TRUE(dialog->active);
 		EXPECT_EQ(dialog->openWindows, 2);
@@ -231,14 +267,18 @@ namespace
 			return;
 		}
 		start();
+		// Only the service's digits stay in the field.
 		const struct
 		{
 			const wchar_t* typed;
+			const wchar_t* kept;
 			bool enabled;
-		} cases[] = { { L"", false }, { L"123456", false }, { L"1234567", true } };
+		} cases[] = { { L"", L"", false }, { L"123456", L"123456", false }, { L"1234567", L"1234567", true },
+			{ L"12a4567", L"124567", false }, { L"123 5&7", L"12357", false }, { L"１２３４５６７", L"", false } };
 		for (const auto& c : cases)
 		{
 			typePIN(c.typed);
+			EXPECT_EQ(dialog->pinWindow.textField(L"PIN").text(), String(c.kept)) << String(c.typed).narrow();
 			EXPECT_EQ(dialog->pinWindow.button(L"auth").enabled, c.enabled) << String(c.typed).narrow();
 		}
 		EXPECT_TRUE(service.pins.empty()) << "nothing is sent before auth is pushed";
@@ -415,9 +455,110 @@ namespace
 		GameSystem::Instance().twitterDialogActive = 1;
 		real.build();
 		real.update();
+		Settle(real);
 		EXPECT_EQ(real.openWindows, 2);
 		EXPECT_FALSE(Shown(real.pinWindow));
 		ASSERT_TRUE(Shown(real.errorWindow));
 		EXPECT_EQ(real.errorWindow.text(L"text").text, L"認証ページの表示に失敗しました。");
+	}
+}
+
+namespace
+{
+	// The service answers slowly: frames go on, the windows say a request is running and
+	// their buttons wait, and the answer is shown when it comes.
+	TEST_F(TwitterDialogTest, FramesGoOnWhileTheServiceAnswers)
+	{
+		if (!ready())
+		{
+			return;
+		}
+		const auto titleOf = [](const GUI& window) { return GUI::Handle::Owner()->getTitle(window.id()); };
+		const auto expectWaiting = [this, &titleOf](const GUI& window, const String& title)
+		{
+			EXPECT_TRUE(dialog->busy());
+			EXPECT_EQ(titleOf(window), title + L"（通信中…）");
+			EXPECT_FALSE(dialog->tweetWindow.button(L"tweet").enabled);
+			EXPECT_FALSE(dialog->tweetWindow.button(L"cancel").enabled);
+		};
+		service.slow = true;
+		GameSystem::Instance().twitterDialogActive = 1;
+		dialog->build();
+		frameArrived = true;
+		const auto begin = std::chrono::steady_clock::now();
+		for (int32 frame = 0; frame < 10; ++frame)
+		{
+			dialog->update();
+		}
+		EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(1000)) << "no frame waits for the service";
+		frameArrived = false;
+		EXPECT_FALSE(Shown(dialog->pinWindow)) << "not before the token page is open";
+		EXPECT_TRUE(Shown(dialog->tweetWindow));
+		expectWaiting(dialog->tweetWindow, L"ツイート");
+		service.slow = false;
+		Settle(*dialog);
+		EXPECT_TRUE(Shown(dialog->pinWindow));
+		EXPECT_EQ(titleOf(dialog->tweetWindow), L"ツイート");
+		EXPECT_TRUE(dialog->tweetWindow.button(L"cancel").enabled);
+
+		typePIN(GoodPIN);
+		service.slow = true;
+		const GUIButtonRef auth = dialog->pinWindow.button(L"auth");
+		auth.widget->pushed = true;
+		dialog->update();
+		auth.widget->pushed = false;
+		dialog->update();
+		expectWaiting(dialog->pinWindow, L"PIN の入力");
+		EXPECT_FALSE(auth.enabled);
+		EXPECT_FALSE(dialog->pinWindow.button(L"cancel").enabled);
+		EXPECT_TRUE(Shown(dialog->pinWindow));
+		service.slow = false;
+		Settle(*dialog);
+		EXPECT_FALSE(Shown(dialog->pinWindow));
+		EXPECT_EQ(dialog->openWindows, 1);
+		EXPECT_EQ(service.pins, std::vector<String>{ GoodPIN });
+	}
+}
+
+namespace
+{
+	// The game's own client against a service that never finishes an answer: the dialog
+	// shows its failure text once the request's deadline has passed, and frames go on.
+	TEST_F(TwitterDialogTest, AServiceThatNeverAnswersEndsInTheFailureText)
+	{
+		if (!ready())
+		{
+			return;
+		}
+		test::InternetStandIn internet;
+		test::LocalHTTPServer slow{ [](const test::HTTPRequest&)
+			{
+				test::HTTPReply reply;
+				reply.raw = { "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n", "o" };
+				reply.pauseMs = 100;
+				reply.repeatLast = true;
+				return reply;
+			} };
+		ASSERT_TRUE(slow.started());
+		const std::string base = "http://127.0.0.1:" + std::to_string(slow.port());
+		test::ConfigRun config{ "[Twitter]\nAPIBaseURL=" + base + "\nUploadBaseURL=" + base + "\nTimeoutMs=1000\n" };
+		TwitterDialog real({ TwitterDialogServices::Engine().makeClient, [] {}, [] { return true; },
+			[](Image& image) { image = Image(64, 36, Color(1, 2, 3, 255)); return true; } });
+		GameSystem::Instance().twitterDialogActive = 1;
+		real.build();
+		const auto begin = std::chrono::steady_clock::now();
+		int32 frames = 0;
+		while (frames < 100000 && (frames == 0 || real.busy()))
+		{
+			real.update();
+			++frames;
+			std::this_thread::sleep_for(std::chrono::milliseconds(5));
+		}
+		const auto elapsed = std::chrono::steady_clock::now() - begin;
+		EXPECT_LT(elapsed, std::chrono::milliseconds(1000 + 2500));
+		EXPECT_GT(frames, 20) << "frames went on while the request ran";
+		ASSERT_TRUE(Shown(real.errorWindow));
+		EXPECT_EQ(real.errorWindow.text(L"text").text, L"認証ページの表示に失敗しました。");
+		EXPECT_EQ(slow.requests().size(), 1u);
 	}
 }

@@ -79,7 +79,7 @@ namespace brx::test
 			return true;
 		}
 
-		void SendAll(const SOCKET socket, const std::string& bytes)
+		bool SendAll(const SOCKET socket, const std::string& bytes)
 		{
 			size_t sent = 0;
 			while (sent < bytes.size())
@@ -87,10 +87,11 @@ namespace brx::test
 				const int n = ::send(socket, bytes.data() + sent, static_cast<int>(bytes.size() - sent), 0);
 				if (n <= 0)
 				{
-					return;
+					return false;
 				}
 				sent += static_cast<size_t>(n);
 			}
+			return true;
 		}
 	}
 
@@ -163,6 +164,30 @@ namespace brx::test
 		return m_requests;
 	}
 
+	bool LocalHTTPServer::sendRaw(const uintptr_t socket, const HTTPReply& reply) const
+	{
+		for (size_t i = 0; !m_stop; )
+		{
+			if (!SendAll(static_cast<SOCKET>(socket), reply.raw[i]))
+			{
+				return false;
+			}
+			if (i + 1 < reply.raw.size())
+			{
+				++i;
+			}
+			else if (!reply.repeatLast)
+			{
+				return true;
+			}
+			if (reply.pauseMs > 0)
+			{
+				::Sleep(reply.pauseMs);
+			}
+		}
+		return false;
+	}
+
 	void LocalHTTPServer::serve()
 	{
 		const SOCKET listener = static_cast<SOCKET>(m_listener);
@@ -213,6 +238,18 @@ namespace brx::test
 						m_requests.push_back(request);
 					}
 					const HTTPReply reply = m_handler(request);
+					if (!reply.raw.empty())
+					{
+						sendRaw(client.socket, reply);
+						if (reply.reset)
+						{
+							const linger hard{ 1, 0 };
+							::setsockopt(client.socket, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&hard), sizeof(hard));
+						}
+						::closesocket(client.socket);
+						client.socket = INVALID_SOCKET;
+						break;
+					}
 					std::string bytes = "HTTP/1.1 " + std::to_string(reply.status) + " " + Reason(reply.status) + "\r\n";
 					bytes += "Content-Length: " + std::to_string(reply.body.size()) + "\r\nContent-Type: application/octet-stream\r\n\r\n";
 					bytes += reply.cutBody ? reply.body.substr(0, reply.body.size() / 2) : reply.body;

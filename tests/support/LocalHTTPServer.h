@@ -45,6 +45,18 @@ namespace brx::test
 
 		// Announces the whole body, sends only its first half and drops the connection.
 		bool cutBody = false;
+
+		// When given, these bytes are sent instead of a reply made of status and body, one
+		// piece after the other with pauseMs between them; then the connection is closed.
+		std::vector<std::string> raw;
+
+		uint32 pauseMs = 0;
+
+		// The last raw piece again and again, until the client goes or the server stops.
+		bool repeatLast = false;
+
+		// Ends the connection with a reset rather than an orderly close.
+		bool reset = false;
 	};
 
 	// An HTTP/1.1 server on 127.0.0.1 at a free port, answering on its own thread with
@@ -75,6 +87,9 @@ namespace brx::test
 
 	private:
 		void serve();
+
+		// False once the client has gone or the server is stopping.
+		bool sendRaw(uintptr_t socket, const HTTPReply& reply) const;
 
 		Handler m_handler;
 

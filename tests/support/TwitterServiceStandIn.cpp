@@ -9,12 +9,6 @@
 
 namespace brx::test
 {
-	namespace
-	{
-		// The service's token secrets by token; no token signs with an empty secret.
-		const std::map<std::string, std::string> TokenSecrets = { { "", "" }, { "reqToken", "reqSecret" }, { "accToken", "accSecret" } };
-	}
-
 	std::string OAuthEncode(const std::string& bytes)
 	{
 		std::string out;
@@ -112,9 +106,11 @@ namespace brx::test
 
 	bool TwitterServiceStandIn::signatureValid(const std::string& method, const std::string& url, const OAuthParameters& parameters) const
 	{
+		// The service's token secrets by token; no token signs with an empty secret.
+		const std::map<std::string, std::string> tokenSecrets = { { "", "" }, { requestToken, requestSecret }, { AccessToken, AccessSecret } };
 		const std::string token = ParameterValue(parameters, "oauth_token");
-		const auto secret = TokenSecrets.find(token);
-		if (secret == TokenSecrets.end() || ParameterValue(parameters, "oauth_consumer_key") != m_consumerKey
+		const auto secret = tokenSecrets.find(token);
+		if (secret == tokenSecrets.end() || ParameterValue(parameters, "oauth_consumer_key") != m_consumerKey
 			|| ParameterValue(parameters, "oauth_signature_method") != "HMAC-SHA1" || ParameterValue(parameters, "oauth_version") != "1.0"
 			|| ParameterValue(parameters, "oauth_nonce").empty()
 			|| std::abs(std::atoll(ParameterValue(parameters, "oauth_timestamp").c_str()) - static_cast<long long>(std::time(nullptr))) > 300)
@@ -161,12 +157,16 @@ namespace brx::test
 			{
 				return refuse();
 			}
-			return { 200, "oauth_token=reqToken&oauth_token_secret=reqSecret&oauth_callback_confirmed=true" };
+			if (!requestReply.empty())
+			{
+				return { 200, requestReply };
+			}
+			return { 200, "oauth_token=" + OAuthEncode(requestToken) + "&oauth_token_secret=" + OAuthEncode(requestSecret) + "&oauth_callback_confirmed=true" };
 		}
 		if (request.method == "GET" && request.path() == "/oauth/access_token")
 		{
 			const OAuthParameters parameters = FormParameters(request.query());
-			if (!signatureValid("GET", url, parameters) || ParameterValue(parameters, "oauth_token") != "reqToken")
+			if (!signatureValid("GET", url, parameters) || ParameterValue(parameters, "oauth_token") != requestToken)
 			{
 				return refuse();
 			}
@@ -199,6 +199,10 @@ namespace brx::test
 			|| request.header("Content-Type") != "multipart/form-data;boundary=kkkqqqzzz777www")
 		{
 			return { 400, "" };
+		}
+		if (!uploadReply.empty())
+		{
+			return { 200, uploadReply };
 		}
 		return { 200, "{\"media_id\":" + std::string(MediaId) + ",\"media_id_string\":\"" + MediaId + "\",\"size\":" + std::to_string(request.body.size()) + "}" };
 	}

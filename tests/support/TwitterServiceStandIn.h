@@ -52,6 +52,17 @@ namespace brx::test
 
 		std::string accessReply = "oauth_token=accToken&oauth_token_secret=accSecret&user_id=42&screen_name=runner";
 
+		// The request token and its secret the service issues, sent form-encoded.
+		std::string requestToken = RequestToken;
+
+		std::string requestSecret = RequestSecret;
+
+		// When not empty, the request token's reply as it is.
+		std::string requestReply;
+
+		// When not empty, the upload's reply as it is.
+		std::string uploadReply;
+
 		LocalHTTPServer api;
 
 		LocalHTTPServer upload;

@@ -145,8 +145,16 @@ namespace brx::detail
 			return -1;
 		}
 
+		// Before any library is loaded by name: the working folder can be anywhere a shortcut
+		// or a shell starts the game, so it is never searched.
+		void RestrictLibrarySearch()
+		{
+			::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+		}
+
 		int Run()
 		{
+			RestrictLibrarySearch();
 			ApplyWorkingDirectoryRule();
 			if (!BrixEngine::GetLogger()->init())
 			{

@@ -347,7 +347,8 @@ namespace brx::detail
 		g_tabletWindow = hWnd;
 		if (!t.module)
 		{
-			t.module = ::LoadLibraryW(L"Wintab32.dll");
+			// The tablet driver installs it among the system's libraries; never the working folder's.
+			t.module = ::LoadLibraryExW(L"Wintab32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
 			if (t.module)
 			{
 				t.info = reinterpret_cast<PentabletState::WTInfoFunc>(reinterpret_cast<void*>(::GetProcAddress(t.module, "WTInfoW")));

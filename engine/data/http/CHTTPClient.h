@@ -1,29 +1,13 @@
 #pragma once
 #include <windows.h>
 #include <winhttp.h>
-#include <atomic>
 #include <memory>
-#include <thread>
+#include <string>
 #include "engine/data/http/HTTPClient.h"
-#include "engine/data/memory/MemoryWriter.h"
 
 namespace brx
 {
-	// What the download thread works on; the calling thread reads it only after the join.
-	struct DownloadData
-	{
-		MemoryWriter* writer = nullptr;
-
-		HINTERNET request = nullptr;
-
-		uint32 received = 0;
-
-		std::atomic<bool> cancel = false;
-
-		bool completed = false;
-
-		bool ended = false;
-	};
+	struct HTTPExchange;
 
 	class HTTPClient::CHTTPClient
 	{
@@ -53,23 +37,24 @@ namespace brx
 
 		bool postAndDownload(const String& url, ByteArray& reply, const String& headersA, const void* data, uint32 size, const String& headersB);
 
+		void setDeadlineMs(uint32 deadlineMs) noexcept;
+
+		void setMaxReplyBytes(int64 maxReplyBytes) noexcept;
+
 		// Only http and https URLs with a host and a path.
 		[[nodiscard]] static bool parseURL(const String& url, URLParts& parts);
+
+		// The decimal value of a Content-Length header; false when it is not a plain number
+		// or does not fit in 63 bits.
+		[[nodiscard]] static bool parseContentLength(const String& text, int64& length);
 
 	private:
 		bool openSession();
 
 		bool connect(const URLParts& parts);
 
-		bool sendRequest(const URLParts& parts, bool post, const String& headersA, const void* data, uint32 size, const String& headersB);
-
-		void startDownload(ByteArray& body);
-
-		bool finishDownload();
-
-		static void downloadThread(DownloadData& data);
-
-		void closeRequest();
+		// Runs the exchange on a thread of its own and waits for it until the deadline.
+		bool exchange(const String& url, bool post, const String& headersA, const void* data, uint32 size, const String& headersB, ByteArray* body);
 
 		HINTERNET m_session = nullptr;
 
@@ -82,16 +67,8 @@ namespace brx
 
 		bool m_secure = false;
 
-		HINTERNET m_request = nullptr;
+		uint32 m_deadlineMs = DefaultDeadlineMs;
 
-		std::unique_ptr<MemoryWriter> m_writer;
-
-		std::thread m_thread;
-
-		DownloadData m_data;
-
-		bool m_downloading = false;
-
-		ByteArray* m_body = nullptr;
+		int64 m_maxReplyBytes = DefaultMaxReplyBytes;
 	};
 }

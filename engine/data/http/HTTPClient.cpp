@@ -1,5 +1,14 @@
 #include "engine/data/http/CHTTPClient.h"
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
+#include "engine/core/format/Format.h"
+#include "engine/core/logger/Logger.h"
 #include "engine/data/internet/Internet.h"
 
 namespace brx
@@ -8,9 +17,168 @@ namespace brx
 	{
 		constexpr DWORD ReadPieceSize = 4096;
 
-		constexpr int TimeoutMs = 30000;
-
 		constexpr DWORD MaxURLPart = 2048;
+
+		// The service's headers are short; a longer block is a broken or hostile server.
+		constexpr DWORD MaxHeaderBytes = 64 * 1024;
+
+		using Clock = std::chrono::steady_clock;
+	}
+
+	// One request from sending to the end of its reply. The thread that runs it owns the
+	// request handle; the caller may stop waiting at the deadline and leave it to finish.
+	struct HTTPExchange
+	{
+		HINTERNET request = nullptr;
+
+		std::string data;
+
+		bool readBody = false;
+
+		int64 maxReplyBytes = 0;
+
+		Clock::time_point deadline;
+
+		std::atomic<bool> cancel = false;
+
+		std::mutex mutex;
+
+		std::condition_variable finishedSignal;
+
+		bool finished = false;
+
+		bool ok = false;
+
+		String failure;
+
+		std::string body;
+
+		void run();
+
+		[[nodiscard]] bool transfer();
+
+		[[nodiscard]] bool readReply();
+
+		bool fail(String reason)
+		{
+			failure = std::move(reason);
+			return false;
+		}
+	};
+
+	void HTTPExchange::run()
+	{
+		bool result = false;
+		try
+		{
+			result = transfer();
+		}
+		catch (const std::exception&)
+		{
+			body.clear();
+			body.shrink_to_fit();
+			result = fail(L"the reply could not be held");
+		}
+		catch (...)
+		{
+			body.clear();
+			result = fail(L"the transfer broke off");
+		}
+		::WinHttpCloseHandle(request);
+		request = nullptr;
+		const std::lock_guard lock(mutex);
+		ok = result;
+		finished = true;
+		finishedSignal.notify_all();
+	}
+
+	bool HTTPExchange::transfer()
+	{
+		void* sent = data.empty() ? WINHTTP_NO_REQUEST_DATA : data.data();
+		const DWORD size = static_cast<DWORD>(data.size());
+		if (!::WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, sent, size, size, 0))
+		{
+			return fail(L"sending failed (error " + ToString(static_cast<uint32>(::GetLastError())) + L")");
+		}
+		if (!::WinHttpReceiveResponse(request, nullptr))
+		{
+			return fail(L"no reply (error " + ToString(static_cast<uint32>(::GetLastError())) + L")");
+		}
+		// Asked for with no room: the answer is the size the whole header block needs.
+		DWORD headerSize = 0;
+		if (!::WinHttpQueryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &headerSize, WINHTTP_NO_HEADER_INDEX)
+			&& ::GetLastError() == ERROR_INSUFFICIENT_BUFFER && headerSize / sizeof(wchar_t) > MaxHeaderBytes)
+		{
+			return fail(L"the reply's headers are longer than " + ToString(static_cast<uint32>(MaxHeaderBytes)) + L" bytes");
+		}
+		DWORD status = 0;
+		DWORD statusSize = sizeof(status);
+		if (!::WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX, &status, &statusSize, WINHTTP_NO_HEADER_INDEX))
+		{
+			return fail(L"the reply has no status");
+		}
+		if (status != 200)
+		{
+			return fail(L"status " + ToString(static_cast<uint32>(status)));
+		}
+		return !readBody || readReply();
+	}
+
+	bool HTTPExchange::readReply()
+	{
+		// Announced as text: a length past 4 GiB does not fit the numeric query.
+		int64 announced = -1;
+		wchar_t lengthText[32] = {};
+		DWORD lengthSize = sizeof(lengthText);
+		if (::WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX, lengthText, &lengthSize, WINHTTP_NO_HEADER_INDEX))
+		{
+			if (!HTTPClient::CHTTPClient::parseContentLength(String(lengthText, lengthSize / sizeof(wchar_t)), announced))
+			{
+				return fail(L"the reply's length is not a number");
+			}
+			if (announced > maxReplyBytes)
+			{
+				return fail(L"the reply announces " + ToString(announced) + L" bytes, more than " + ToString(maxReplyBytes));
+			}
+			body.reserve(static_cast<size_t>(announced));
+		}
+		else if (::GetLastError() == ERROR_INSUFFICIENT_BUFFER)
+		{
+			return fail(L"the reply's length is not a number");
+		}
+		uint8 buffer[ReadPieceSize];
+		int64 received = 0;
+		for (;;)
+		{
+			if (cancel || Clock::now() >= deadline)
+			{
+				return fail(L"the reply did not end in time");
+			}
+			DWORD read = 0;
+			if (!::WinHttpReadData(request, buffer, ReadPieceSize, &read))
+			{
+				return fail(L"reading the reply failed (error " + ToString(static_cast<uint32>(::GetLastError())) + L")");
+			}
+			if (read == 0)
+			{
+				break;
+			}
+			received += read;
+			if (received > maxReplyBytes)
+			{
+				body.clear();
+				body.shrink_to_fit();
+				return fail(L"the reply is longer than " + ToString(maxReplyBytes) + L" bytes");
+			}
+			body.append(reinterpret_cast<const char*>(buffer), read);
+		}
+		// A connection dropped early can end the reads as if the body were complete:
+		// the announced length tells.
+		if (announced >= 0 && announced != received)
+		{
+			return fail(L"the reply ended after " + ToString(received) + L" of " + ToString(announced) + L" bytes");
+		}
+		return true;
 	}
 
 	HTTPClient::HTTPClient()
@@ -31,14 +199,19 @@ namespace brx
 		return pImpl->postAndDownload(url, reply, headersA, data, size, headersB);
 	}
 
+	void HTTPClient::setDeadlineMs(const uint32 deadlineMs)
+	{
+		pImpl->setDeadlineMs(deadlineMs);
+	}
+
+	void HTTPClient::setMaxReplyBytes(const int64 maxReplyBytes)
+	{
+		pImpl->setMaxReplyBytes(maxReplyBytes);
+	}
+
 	HTTPClient::CHTTPClient::~CHTTPClient()
 	{
-		if (m_downloading)
-		{
-			m_data.cancel = true;
-			finishDownload();
-		}
-		closeRequest();
+		// An exchange still running holds its own references to these.
 		if (m_connection)
 		{
 			::WinHttpCloseHandle(m_connection);
@@ -47,6 +220,52 @@ namespace brx
 		{
 			::WinHttpCloseHandle(m_session);
 		}
+	}
+
+	void HTTPClient::CHTTPClient::setDeadlineMs(const uint32 deadlineMs) noexcept
+	{
+		if (deadlineMs > 0)
+		{
+			m_deadlineMs = deadlineMs;
+		}
+	}
+
+	void HTTPClient::CHTTPClient::setMaxReplyBytes(const int64 maxReplyBytes) noexcept
+	{
+		if (maxReplyBytes > 0)
+		{
+			m_maxReplyBytes = maxReplyBytes;
+		}
+	}
+
+	bool HTTPClient::CHTTPClient::parseContentLength(const String& text, int64& length)
+	{
+		size_t begin = 0;
+		size_t end = text.size();
+		while (begin < end && (text[begin] == L' ' || text[begin] == L'\t'))
+		{
+			++begin;
+		}
+		while (end > begin && (text[end - 1] == L' ' || text[end - 1] == L'\t' || text[end - 1] == L'\0'))
+		{
+			--end;
+		}
+		if (begin == end)
+		{
+			return false;
+		}
+		int64 value = 0;
+		for (size_t i = begin; i < end; ++i)
+		{
+			const wchar_t c = text[i];
+			if (c < L'0' || c > L'9' || value > (INT64_MAX - 9) / 10)
+			{
+				return false;
+			}
+			value = value * 10 + (c - L'0');
+		}
+		length = value;
+		return true;
 	}
 
 	bool HTTPClient::CHTTPClient::parseURL(const String& url, URLParts& parts)
@@ -103,11 +322,10 @@ namespace brx
 
 	bool HTTPClient::CHTTPClient::connect(const URLParts& parts)
 	{
-		if (!Internet::IsConnected() || m_thread.joinable())
+		if (!Internet::IsConnected())
 		{
 			return false;
 		}
-		closeRequest();
 		if (!m_session && !openSession())
 		{
 			return false;
@@ -130,149 +348,102 @@ namespace brx
 		m_host = parts.host;
 		m_port = parts.port;
 		m_secure = parts.secure;
-		int timeout = TimeoutMs;
-		::WinHttpSetOption(m_connection, WINHTTP_OPTION_CONNECT_TIMEOUT, &timeout, sizeof(timeout));
-		::WinHttpSetOption(m_connection, WINHTTP_OPTION_SEND_TIMEOUT, &timeout, sizeof(timeout));
 		return true;
 	}
 
-	bool HTTPClient::CHTTPClient::sendRequest(const URLParts& parts, const bool post, const String& headersA, const void* data, const uint32 size, const String& headersB)
+	bool HTTPClient::CHTTPClient::exchange(const String& url, const bool post, const String& headersA, const void* data, const uint32 size, const String& headersB, ByteArray* body)
 	{
-		if (!m_connection)
+		if (body)
+		{
+			*body = ByteArray();
+		}
+		URLParts parts;
+		if (!parseURL(url, parts) || !connect(parts))
 		{
 			return false;
 		}
-		m_request = ::WinHttpOpenRequest(m_connection, post ? L"POST" : L"GET", parts.path.c_str(), post ? L"HTTP/1.1" : nullptr,
+		// The query can carry tokens: only the host and the path reach the log.
+		const String where = parts.host + L":" + ToString(static_cast<uint32>(parts.port)) + String(parts.path.substr(0, parts.path.find(L'?')));
+		const auto logFailure = [&where](const String& reason)
+		{
+			Logger::Write(LogLevel::Fail, L"HTTP " + where + L": " + reason);
+			return false;
+		};
+		HINTERNET request = ::WinHttpOpenRequest(m_connection, post ? L"POST" : L"GET", parts.path.c_str(), post ? L"HTTP/1.1" : nullptr,
 			WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, parts.secure ? WINHTTP_FLAG_SECURE : 0);
-		if (!m_request)
+		if (!request)
 		{
-			return false;
+			return logFailure(L"the request could not be made");
 		}
+		// Every stage gets the whole deadline at most; the caller stops waiting at the deadline.
+		const int timeout = static_cast<int>(std::min<uint32>(m_deadlineMs, INT_MAX));
+		::WinHttpSetTimeouts(request, timeout, timeout, timeout, timeout);
+		DWORD responseTimeout = static_cast<DWORD>(timeout);
+		::WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout, sizeof(responseTimeout));
+		DWORD redirects = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
+		::WinHttpSetOption(request, WINHTTP_OPTION_REDIRECT_POLICY, &redirects, sizeof(redirects));
+		DWORD headerBytes = MaxHeaderBytes;
+		::WinHttpSetOption(request, WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &headerBytes, sizeof(headerBytes));
 		for (const String* block : { &headersB, &headersA })
 		{
-			if (!block->empty() && !::WinHttpAddRequestHeaders(m_request, block->c_str(), static_cast<DWORD>(block->size()), WINHTTP_ADDREQ_FLAG_ADD))
+			if (!block->empty() && !::WinHttpAddRequestHeaders(request, block->c_str(), static_cast<DWORD>(block->size()), WINHTTP_ADDREQ_FLAG_ADD))
 			{
-				closeRequest();
-				return false;
+				::WinHttpCloseHandle(request);
+				return logFailure(L"the request headers were refused");
 			}
 		}
-		if (!::WinHttpSendRequest(m_request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, const_cast<void*>(data), size, size, 0)
-			|| !::WinHttpReceiveResponse(m_request, nullptr))
+		std::shared_ptr<HTTPExchange> exchange;
+		try
 		{
-			closeRequest();
-			return false;
+			exchange = std::make_shared<HTTPExchange>();
+			exchange->request = request;
+			if (data && size > 0)
+			{
+				exchange->data.assign(static_cast<const char*>(data), size);
+			}
+			exchange->readBody = (body != nullptr);
+			exchange->maxReplyBytes = m_maxReplyBytes;
+			exchange->deadline = Clock::now() + std::chrono::milliseconds(m_deadlineMs);
+			std::thread([exchange] { exchange->run(); }).detach();
 		}
-		DWORD status = 0;
-		DWORD statusSize = sizeof(status);
-		if (!::WinHttpQueryHeaders(m_request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX, &status, &statusSize, WINHTTP_NO_HEADER_INDEX)
-			|| status != 200)
+		catch (...)
 		{
-			closeRequest();
-			return false;
+			if (!exchange || exchange->request)
+			{
+				::WinHttpCloseHandle(request);
+			}
+			return logFailure(L"the request could not be started");
+		}
+		std::unique_lock lock(exchange->mutex);
+		if (!exchange->finishedSignal.wait_until(lock, exchange->deadline, [&exchange] { return exchange->finished; }))
+		{
+			// The exchange's own timeouts end it later; nothing waits for it.
+			exchange->cancel = true;
+			return logFailure(L"no complete reply within " + ToString(m_deadlineMs) + L" ms");
+		}
+		if (!exchange->ok)
+		{
+			return logFailure(exchange->failure);
+		}
+		if (body && !exchange->body.empty())
+		{
+			*body = ByteArray(exchange->body.data(), static_cast<int64>(exchange->body.size()));
 		}
 		return true;
-	}
-
-	void HTTPClient::CHTTPClient::startDownload(ByteArray& body)
-	{
-		m_writer = std::make_unique<MemoryWriter>();
-		m_data.writer = m_writer.get();
-		m_data.request = m_request;
-		m_data.received = 0;
-		m_data.cancel = false;
-		m_data.completed = false;
-		m_data.ended = false;
-		m_body = &body;
-		m_downloading = true;
-		m_thread = std::thread(&CHTTPClient::downloadThread, std::ref(m_data));
-	}
-
-	bool HTTPClient::CHTTPClient::finishDownload()
-	{
-		if (!m_downloading)
-		{
-			return false;
-		}
-		if (m_thread.joinable())
-		{
-			m_thread.join();
-		}
-		// A connection dropped early can end the reads as if the body were complete:
-		// the announced length tells.
-		DWORD announced = 0;
-		DWORD announcedSize = sizeof(announced);
-		if (m_data.completed && ::WinHttpQueryHeaders(m_request, WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX, &announced, &announcedSize, WINHTTP_NO_HEADER_INDEX)
-			&& announced != m_data.received)
-		{
-			m_data.completed = false;
-		}
-		closeRequest();
-		m_downloading = false;
-		const bool ok = m_data.completed && !m_data.cancel;
-		if (m_body)
-		{
-			*m_body = ok ? m_writer->toByteArray() : ByteArray();
-		}
-		m_body = nullptr;
-		m_writer.reset();
-		m_data.writer = nullptr;
-		return ok;
-	}
-
-	void HTTPClient::CHTTPClient::downloadThread(DownloadData& data)
-	{
-		uint8 buffer[ReadPieceSize];
-		while (!data.cancel)
-		{
-			DWORD read = 0;
-			if (!::WinHttpReadData(data.request, buffer, ReadPieceSize, &read))
-			{
-				break;
-			}
-			if (read == 0)
-			{
-				data.completed = true;
-				break;
-			}
-			data.writer->write(buffer, read);
-			data.received += read;
-		}
-		data.ended = true;
-	}
-
-	void HTTPClient::CHTTPClient::closeRequest()
-	{
-		if (m_request)
-		{
-			::WinHttpCloseHandle(m_request);
-			m_request = nullptr;
-		}
 	}
 
 	bool HTTPClient::CHTTPClient::downloadToMemory(const String& url, ByteArray& body)
 	{
-		URLParts parts;
-		if (m_downloading || !parseURL(url, parts) || !connect(parts) || !sendRequest(parts, false, String(), nullptr, 0, String()))
-		{
-			return false;
-		}
-		startDownload(body);
-		return finishDownload();
+		return exchange(url, false, String(), nullptr, 0, String(), &body);
 	}
 
 	bool HTTPClient::CHTTPClient::post(const String& url, const String& headersA, const void* data, const uint32 size, const String& headersB)
 	{
-		URLParts parts;
-		return !m_downloading && parseURL(url, parts) && connect(parts) && sendRequest(parts, true, headersA, data, size, headersB);
+		return exchange(url, true, headersA, data, size, headersB, nullptr);
 	}
 
 	bool HTTPClient::CHTTPClient::postAndDownload(const String& url, ByteArray& reply, const String& headersA, const void* data, const uint32 size, const String& headersB)
 	{
-		if (!post(url, headersA, data, size, headersB))
-		{
-			return false;
-		}
-		startDownload(reply);
-		return finishDownload();
+		return exchange(url, true, headersA, data, size, headersB, &reply);
 	}
 }

@@ -38,6 +38,89 @@ namespace brx::detail
 		return encoded;
 	}
 
+	std::string PercentDecode(const std::string& text)
+	{
+		const auto hexValue = [](const char c) -> int
+		{
+			if (c >= '0' && c <= '9') return c - '0';
+			if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+			if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+			return -1;
+		};
+		std::string decoded;
+		decoded.reserve(text.size());
+		for (size_t i = 0; i < text.size(); ++i)
+		{
+			if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0)
+			{
+				decoded += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+				i += 2;
+			}
+			else
+			{
+				decoded += text[i];
+			}
+		}
+		return decoded;
+	}
+
+	namespace
+	{
+		constexpr size_t MaxIdDigits = 20;
+
+		[[nodiscard]] bool IsSpace(const char c)
+		{
+			return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+		}
+
+		// The digits of the value of "key" (quotes included in key), quoted or not.
+		[[nodiscard]] std::string DigitsOf(const std::string& reply, const std::string& key)
+		{
+			const size_t found = reply.find(key);
+			if (found == std::string::npos)
+			{
+				return {};
+			}
+			size_t pos = found + key.size();
+			while (pos < reply.size() && IsSpace(reply[pos]))
+			{
+				++pos;
+			}
+			if (pos >= reply.size() || reply[pos] != ':')
+			{
+				return {};
+			}
+			++pos;
+			while (pos < reply.size() && IsSpace(reply[pos]))
+			{
+				++pos;
+			}
+			if (pos < reply.size() && reply[pos] == '"')
+			{
+				++pos;
+			}
+			const size_t begin = pos;
+			while (pos < reply.size() && reply[pos] >= '0' && reply[pos] <= '9')
+			{
+				++pos;
+			}
+			if (pos == begin || pos - begin > MaxIdDigits)
+			{
+				return {};
+			}
+			return reply.substr(begin, pos - begin);
+		}
+	}
+
+	std::string MediaIdOf(const std::string& reply)
+	{
+		if (std::string id = DigitsOf(reply, "\"media_id_string\""); !id.empty())
+		{
+			return id;
+		}
+		return DigitsOf(reply, "\"media_id\"");
+	}
+
 	std::string OAuthSignature(const std::string& baseString, const std::string& key)
 	{
 		const SHA1Digest digest = HMACSHA1(key, baseString);

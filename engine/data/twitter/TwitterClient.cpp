@@ -1,4 +1,5 @@
 #include "engine/data/twitter/CTwitterClient.h"
+#include <algorithm>
 #include "engine/core/config/IBrixConfig.h"
 #include "engine/core/logger/Logger.h"
 #include "engine/core/text/CharacterSet.h"
@@ -38,33 +39,38 @@ namespace brx
 			return url;
 		}
 
-		// The value of the reply field that begins with name, empty when it is missing.
-		[[nodiscard]] String ReplyField(const String& reply, const String& name)
+		[[nodiscard]] std::string ReplyBytes(const ByteArray& bytes)
+		{
+			if (bytes.size() <= 0)
+			{
+				return {};
+			}
+			return std::string(reinterpret_cast<const char*>(bytes.data()), static_cast<size_t>(bytes.size()));
+		}
+
+		// The decoded value of the form field name ("name=" included), empty when it is missing.
+		[[nodiscard]] std::string ReplyField(const std::string& reply, const std::string& name)
 		{
 			size_t start = 0;
 			while (start <= reply.size())
 			{
-				size_t end = reply.find(L'&', start);
-				if (end == String::npos)
+				size_t end = reply.find('&', start);
+				if (end == std::string::npos)
 				{
 					end = reply.size();
 				}
 				if (reply.compare(start, name.size(), name) == 0)
 				{
-					return String(reply.substr(start + name.size(), end - start - name.size()));
+					return detail::PercentDecode(reply.substr(start + name.size(), end - start - name.size()));
 				}
 				start = end + 1;
 			}
 			return {};
 		}
 
-		[[nodiscard]] String ReplyText(const ByteArray& bytes)
+		[[nodiscard]] bool IsDigits(const String& text)
 		{
-			if (bytes.size() <= 0)
-			{
-				return {};
-			}
-			return CharacterSet::Widen(std::string(reinterpret_cast<const char*>(bytes.data()), static_cast<size_t>(bytes.size())));
+			return std::all_of(text.begin(), text.end(), [](const wchar_t c) { return c >= L'0' && c <= L'9'; });
 		}
 
 		[[nodiscard]] bool CheckTweetText(const String& text)
@@ -99,6 +105,11 @@ namespace brx
 			return false;
 		}
 		const String token = pImpl->requestToken();
+		if (token.empty())
+		{
+			Logger::WriteLiteral(LogLevel::Fail, L"リクエストトークンを取得できませんでした。");
+			return false;
+		}
 		return Internet::LaunchWebBrowser(pImpl->authorizeURL(token));
 	}
 
@@ -128,7 +139,16 @@ namespace brx
 
 	TwitterClient::CTwitterClient::CTwitterClient()
 		: m_apiBase(BaseURL(L"Twitter.APIBaseURL", "https://api.twitter.com"))
-		, m_uploadBase(BaseURL(L"Twitter.UploadBaseURL", "https://upload.twitter.com")) {}
+		, m_uploadBase(BaseURL(L"Twitter.UploadBaseURL", "https://upload.twitter.com"))
+	{
+		if (const IBrixConfig* config = detail::CurrentConfig())
+		{
+			if (const Optional<uint32> deadline = config->getINI().getOpt<uint32>(L"Twitter.TimeoutMs"))
+			{
+				m_client.setDeadlineMs(*deadline);
+			}
+		}
+	}
 
 	bool TwitterClient::CTwitterClient::setKeys(const String& consumerKey, const String& consumerSecret)
 	{
@@ -143,13 +163,13 @@ namespace brx
 
 	std::string TwitterClient::CTwitterClient::signingKey(const std::string& tokenSecret) const
 	{
-		return m_consumerSecret + '&' + tokenSecret;
+		return detail::PercentEncode(m_consumerSecret) + '&' + detail::PercentEncode(tokenSecret);
 	}
 
 	String TwitterClient::CTwitterClient::requestToken()
 	{
 		const std::string url = m_apiBase + "/oauth/request_token";
-		const std::string parameters = "oauth_consumer_key=" + m_consumerKey
+		const std::string parameters = "oauth_consumer_key=" + detail::PercentEncode(m_consumerKey)
 			+ "&oauth_nonce=" + detail::OAuthNonce()
 			+ "&oauth_signature_method=HMAC-SHA1"
 			+ "&oauth_timestamp=" + detail::OAuthTimestamp()
@@ -160,27 +180,33 @@ namespace brx
 		{
 			return {};
 		}
-		const String text = ReplyText(reply);
-		const String token = ReplyField(text, L"oauth_token=");
-		m_requestToken = token.narrow();
-		m_requestTokenSecret = ReplyField(text, L"oauth_token_secret=").narrow();
-		return token;
+		// Without both the PIN could never be exchanged: the page would be of no use.
+		const std::string text = ReplyBytes(reply);
+		m_requestToken = ReplyField(text, "oauth_token=");
+		m_requestTokenSecret = ReplyField(text, "oauth_token_secret=");
+		if (m_requestToken.empty() || m_requestTokenSecret.empty())
+		{
+			m_requestToken.clear();
+			m_requestTokenSecret.clear();
+			return {};
+		}
+		return CharacterSet::Widen(m_requestToken);
 	}
 
 	String TwitterClient::CTwitterClient::authorizeURL(const String& token) const
 	{
-		return CharacterSet::Widen(m_apiBase + "/oauth/authorize?oauth_token=") + token;
+		return CharacterSet::Widen(m_apiBase + "/oauth/authorize?oauth_token=" + detail::PercentEncode(CharacterSet::ToUTF8(token)));
 	}
 
 	String TwitterClient::CTwitterClient::accessTokenURL(const String& pin) const
 	{
 		const std::string url = m_apiBase + "/oauth/access_token";
-		const std::string parameters = "oauth_consumer_key=" + m_consumerKey
+		const std::string parameters = "oauth_consumer_key=" + detail::PercentEncode(m_consumerKey)
 			+ "&oauth_nonce=" + detail::OAuthNonce()
 			+ "&oauth_signature_method=HMAC-SHA1"
 			+ "&oauth_timestamp=" + detail::OAuthTimestamp()
-			+ "&oauth_token=" + m_requestToken
-			+ "&oauth_verifier=" + pin.narrow()
+			+ "&oauth_token=" + detail::PercentEncode(m_requestToken)
+			+ "&oauth_verifier=" + detail::PercentEncode(CharacterSet::ToUTF8(pin))
 			+ "&oauth_version=1.0";
 		const std::string signature = detail::OAuthSignature(detail::OAuthBaseString("GET", url, parameters), signingKey(m_requestTokenSecret));
 		return CharacterSet::Widen(url + '?' + parameters + "&oauth_signature=" + signature);
@@ -188,7 +214,8 @@ namespace brx
 
 	bool TwitterClient::CTwitterClient::verifyPIN(const String& pin)
 	{
-		if (m_authorized || pin.size() != PINLength)
+		// The service's PINs are digits; anything else would only reshape the request.
+		if (m_authorized || pin.size() != PINLength || !IsDigits(pin) || m_requestToken.empty())
 		{
 			return false;
 		}
@@ -198,19 +225,19 @@ namespace brx
 			Logger::WriteLiteral(LogLevel::Fail, L"認証失敗");
 			return false;
 		}
-		const String text = ReplyText(reply);
-		const String token = ReplyField(text, L"oauth_token=");
-		const String secret = ReplyField(text, L"oauth_token_secret=");
+		const std::string text = ReplyBytes(reply);
+		const std::string token = ReplyField(text, "oauth_token=");
+		const std::string secret = ReplyField(text, "oauth_token_secret=");
 		// A reply without the user's token cannot sign anything: not authorised.
 		if (token.empty() || secret.empty())
 		{
 			Logger::WriteLiteral(LogLevel::Fail, L"認証失敗");
 			return false;
 		}
-		m_accessToken = token.narrow();
-		m_accessTokenSecret = secret.narrow();
-		m_userId = ReplyField(text, L"user_id=");
-		m_screenName = ReplyField(text, L"screen_name=");
+		m_accessToken = token;
+		m_accessTokenSecret = secret;
+		m_userId = CharacterSet::FromUTF8(ReplyField(text, "user_id="));
+		m_screenName = CharacterSet::FromUTF8(ReplyField(text, "screen_name="));
 		m_authorized = true;
 		return true;
 	}
@@ -246,18 +273,20 @@ namespace brx
 		const std::string url = m_uploadBase + "/1.1/media/upload.json";
 		const std::string nonce = detail::OAuthNonce();
 		const std::string timestamp = detail::OAuthTimestamp();
-		const std::string parameters = "oauth_consumer_key=" + m_consumerKey
+		const std::string consumerKey = detail::PercentEncode(m_consumerKey);
+		const std::string accessToken = detail::PercentEncode(m_accessToken);
+		const std::string parameters = "oauth_consumer_key=" + consumerKey
 			+ "&oauth_nonce=" + nonce
 			+ "&oauth_signature_method=HMAC-SHA1"
 			+ "&oauth_timestamp=" + timestamp
-			+ "&oauth_token=" + m_accessToken
+			+ "&oauth_token=" + accessToken
 			+ "&oauth_version=1.0";
 		const std::string signature = detail::OAuthSignature(detail::OAuthBaseString("POST", url, parameters), signingKey(m_accessTokenSecret));
-		const std::string authorization = "Authorization: OAuth oauth_consumer_key=\"" + m_consumerKey
+		const std::string authorization = "Authorization: OAuth oauth_consumer_key=\"" + consumerKey
 			+ "\", oauth_nonce=\"" + nonce
 			+ "\", oauth_signature=\"" + signature
 			+ "\", oauth_signature_method=\"HMAC-SHA1\", oauth_timestamp=\"" + timestamp
-			+ "\", oauth_token=\"" + m_accessToken
+			+ "\", oauth_token=\"" + accessToken
 			+ "\", oauth_version=\"1.0\"";
 		std::string body = std::string("--") + Boundary + "\r\n"
 			+ "Content-Disposition: form-data; name=\"media\"; filename=\"image.png\"\r\n"
@@ -270,19 +299,12 @@ namespace brx
 		{
 			return {};
 		}
-		const String text = ReplyText(reply);
-		const size_t name = text.find(L"\"media_id\"");
-		if (name == String::npos)
+		std::string mediaId = detail::MediaIdOf(ReplyBytes(reply));
+		if (mediaId.empty())
 		{
-			return {};
+			Logger::WriteLiteral(LogLevel::Fail, L"アップロードした画像の ID が返されませんでした。");
 		}
-		const size_t colon = text.find(L':', name);
-		if (colon == String::npos)
-		{
-			return {};
-		}
-		const size_t comma = text.find(L',', colon);
-		return String(text.substr(colon + 1, comma == String::npos ? String::npos : comma - colon - 1)).narrow();
+		return mediaId;
 	}
 
 	bool TwitterClient::CTwitterClient::tweet(const String& text, const std::string& mediaId)
@@ -294,12 +316,12 @@ namespace brx
 		m_stopwatch.restart();
 		const std::string url = m_apiBase + "/1.1/statuses/update.json";
 		const std::string status = detail::PercentEncode(CharacterSet::ToUTF8(text));
-		const std::string head = "media_ids=" + mediaId
-			+ "&oauth_consumer_key=" + m_consumerKey
+		const std::string head = "media_ids=" + detail::PercentEncode(mediaId)
+			+ "&oauth_consumer_key=" + detail::PercentEncode(m_consumerKey)
 			+ "&oauth_nonce=" + detail::OAuthNonce()
 			+ "&oauth_signature_method=HMAC-SHA1"
 			+ "&oauth_timestamp=" + detail::OAuthTimestamp()
-			+ "&oauth_token=" + m_accessToken
+			+ "&oauth_token=" + detail::PercentEncode(m_accessToken)
 			+ "&oauth_version=1.0";
 		const std::string tail = "&status=" + status;
 		const std::string signature = detail::OAuthSignature(detail::OAuthBaseString("POST", url, head + tail), signingKey(m_accessTokenSecret));

@@ -8,7 +8,9 @@ namespace brx
 	// Posts to the service on a user's behalf with OAuth 1.0a: a request token, the
 	// authorisation page in the browser, the PIN the user reads there, then status updates
 	// with an image. The service's addresses come from the settings "Twitter.APIBaseURL"
-	// and "Twitter.UploadBaseURL" of "Engine/config.ini" when they are given.
+	// and "Twitter.UploadBaseURL" of "Engine/config.ini" when they are given, and the
+	// longest a request may take, in ms, from "Twitter.TimeoutMs" (else the HTTP client's).
+	// Each call blocks until the service has answered or the deadline has passed.
 	class TwitterClient
 	{
 	public:

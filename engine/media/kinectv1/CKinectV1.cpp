@@ -93,7 +93,8 @@ namespace brx
 
 	bool CKinectV1::init()
 	{
-		m_library = ::LoadLibraryW(L"kinect10.dll");
+		// The runtime's installed place or beside the program; never the working folder.
+		m_library = ::LoadLibraryExW(L"kinect10.dll", nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
 		if (!m_library)
 		{
 			Logger::WriteLiteral(LogLevel::Info, L"Kinect v1 は使用できません。");

@@ -67,7 +67,8 @@ namespace brx
 
 	bool CKinectV2::init()
 	{
-		m_library = ::LoadLibraryW(L"kinect20.dll");
+		// The runtime's installed place or beside the program; never the working folder.
+		m_library = ::LoadLibraryExW(L"kinect20.dll", nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
 		if (m_library)
 		{
 			m_getDefaultSensor = reinterpret_cast<kinect2::GetDefaultSensorFunction>(

@@ -4,6 +4,7 @@
 #include "engine/core/logger/Logger.h"
 #include "engine/core/geometry/Point.h"
 #include "engine/core/window/IBrixWindow.h"
+#include "engine/data/filesystem/FileSystem.h"
 
 namespace brx
 {
@@ -104,7 +105,9 @@ namespace brx
 		m_libraryLoaded = false;
 		if (!m_library)
 		{
-			m_library = ::LoadLibraryW(L"engine/dll(x86)/TobiiEyeX/Tobii.EyeX.Client.dll");
+			// Bundled with the program: its own folder, whatever the working folder is.
+			const String path = FileSystem::ParentPath(FileSystem::ModulePath()) + L"engine/dll(x86)/TobiiEyeX/Tobii.EyeX.Client.dll";
+			m_library = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 		}
 		if (!m_library)
 		{

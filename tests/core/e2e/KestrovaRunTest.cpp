@@ -119,6 +119,29 @@ namespace brx
 		});
 	}
 
+	// A shortcut or a shell can start the game in any folder: libraries named like the
+	// device runtimes, or like the bundled eye tracker's, are never taken from there.
+	TEST(KestrovaRun, LibrariesInTheWorkingFolderAreNotLoaded)
+	{
+		const test::TempFolder folder;
+		const std::string planted = test::ReadFileBytes(String(test::WindowsPath(BRX_STANDIN_PLANTED_DLL)));
+		ASSERT_FALSE(planted.empty());
+		for (const wchar_t* name : { L"Wintab32.dll", L"kinect10.dll", L"kinect20.dll", L"engine/dll(x86)/TobiiEyeX/Tobii.EyeX.Client.dll" })
+		{
+			ASSERT_TRUE(test::WriteFileBytes(folder / String(name), planted)) << String(name).narrow();
+		}
+		const ProgramRun run = RunProgram(folder.path(), { { L"BRX_TEST_FRAMES", L"3" } });
+		ASSERT_TRUE(run.started);
+		EXPECT_EQ(run.exitCode, 0u);
+		EXPECT_FALSE(FileSystem::Exists(folder / L"planted_loaded.txt")) << test::ReadFileBytes(folder / L"planted_loaded.txt");
+		const std::string log = test::ReadFileBytes(folder / L"Kestrova_log.html");
+		ExpectInOrder(log, {
+			"Kinect v1 は使用できません。",
+			"Kinect v2 は使用できません。",
+			"エンジンを終了しました。",
+		});
+	}
+
 	TEST(KestrovaRun, AComponentThatFailsToStartEndsTheRunWithMinusOne)
 	{
 		test::TempFolder folder;

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
+#include "engine/core/format/Format.h"
 #include "engine/data/http/CHTTPClient.h"
 #include "engine/data/http/HTTPClient.h"
 #include "tests/data/internet/InternetStandIn.h"
 #include "tests/support/LocalHTTPServer.h"
+#include "tests/support/LogCapture.h"
 
 using namespace brx;
 
@@ -201,5 +205,143 @@ TEST(HTTPClientURL, PartsOfAcceptedAddresses)
 		EXPECT_EQ(parts.path, c.path);
 		EXPECT_EQ(parts.port, c.port);
 		EXPECT_EQ(parts.secure, c.secure);
+	}
+}
+
+namespace
+{
+	constexpr uint32 ShortDeadlineMs = 1500;
+
+	// Given after the deadline: the time to notice it and to tear down the exchange.
+	constexpr int64 DeadlineSlackMs = 2500;
+
+	[[nodiscard]] test::HTTPReply Raw(std::vector<std::string> pieces, const uint32 pauseMs = 0, const bool repeatLast = false, const bool reset = false)
+	{
+		test::HTTPReply reply;
+		reply.raw = std::move(pieces);
+		reply.pauseMs = pauseMs;
+		reply.repeatLast = repeatLast;
+		reply.reset = reset;
+		return reply;
+	}
+
+	struct HostileCase
+	{
+		const char* name;
+		test::HTTPReply reply;
+		// A part of the log line that says what went wrong.
+		const wchar_t* reason;
+		// Where the HTTP layer itself keeps only the start of an overlong header line, the
+		// short reply behind it is whole: then this body and no failure.
+		const char* acceptedBody = nullptr;
+	};
+
+	[[nodiscard]] std::vector<HostileCase> HostileCases()
+	{
+		const std::string ok = "HTTP/1.1 200 OK\r\n";
+		return {
+			{ "a 10 GB body announced", Raw({ ok + "Content-Length: 10737418240\r\n\r\n", std::string(4096, 'x') }, 0, true), L"announces 10737418240 bytes" },
+			{ "an endless chunked body", Raw({ ok + "Transfer-Encoding: chunked\r\n\r\n", "1000\r\n" + std::string(4096, 'x') + "\r\n" }, 0, true), L"longer than" },
+			{ "a redirect to itself", Raw({ "HTTP/1.1 302 Found\r\nLocation: /hostile?oauth_token=SECRETTOKEN&oauth_verifier=7654321\r\nContent-Length: 0\r\n\r\n" }), L"status 302" },
+			{ "a reset halfway through the body", Raw({ ok + "Content-Length: 100000\r\n\r\n", std::string(50000, 'x') }, 0, false, true), L"" },
+			{ "a 2 MB header line", Raw({ ok + "X-Long: " + std::string(2 * 1024 * 1024, 'h') + "\r\nContent-Length: 2\r\n\r\nok" }), L"headers are longer than 65536 bytes", "ok" },
+			{ "a length that is no number", Raw({ ok + "Content-Length: 12abc\r\n\r\n12abc" }), L"length is not a number" },
+			{ "no HTTP at all", Raw({ "\x16\x03\x01 garbage\r\n\r\n" }), L"" },
+			{ "a body that trickles in", Raw({ ok + "Content-Length: 100000\r\n\r\n", "x" }, 100, true), L"" },
+			{ "headers that trickle in", Raw({ ok, "X-More: yes\r\n" }, 100, true), L"" },
+			{ "a server that says nothing", Raw({ "" }, 100, true), L"" },
+		};
+	}
+}
+
+// Each ends within the deadline with a failure the log explains, and never with a token in it.
+TEST(HTTPClientHostileServer, EveryReplyEndsInTimeWithAFailure)
+{
+	test::InternetStandIn internet;
+	test::LogCapture log;
+	for (const HostileCase& c : HostileCases())
+	{
+		SCOPED_TRACE(c.name);
+		test::LocalHTTPServer server{ [&c](const test::HTTPRequest&) { return c.reply; } };
+		ASSERT_TRUE(server.started());
+		HTTPClient client;
+		client.setDeadlineMs(ShortDeadlineMs);
+		log.clear();
+		const auto start = std::chrono::steady_clock::now();
+		ByteArray body(std::string("old").data(), 3);
+		const bool received = client.downloadToMemory(server.url("/hostile?oauth_token=SECRETTOKEN&oauth_verifier=7654321"), body);
+		const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+		EXPECT_LT(elapsed, ShortDeadlineMs + DeadlineSlackMs);
+		EXPECT_LE(server.requests().size(), 1u) << "redirects are not followed";
+		if (received && c.acceptedBody)
+		{
+			EXPECT_EQ(Text(body), c.acceptedBody);
+			EXPECT_TRUE(log.lines().empty());
+			continue;
+		}
+		EXPECT_FALSE(received);
+		EXPECT_EQ(body.size(), 0);
+		ASSERT_EQ(log.lines().size(), 1u);
+		const String& line = log.lines()[0].text;
+		EXPECT_NE(line.find(L"/hostile"), String::npos) << line.narrow();
+		EXPECT_NE(line.find(c.reason), String::npos) << line.narrow();
+		EXPECT_EQ(line.find(L"SECRETTOKEN"), String::npos) << line.narrow();
+		EXPECT_EQ(line.find(L"7654321"), String::npos) << line.narrow();
+	}
+}
+
+TEST(HTTPClientHostileServer, APostWaitsNoLongerThanTheDeadline)
+{
+	test::InternetStandIn internet;
+	test::LogCapture log;
+	test::LocalHTTPServer server{ [](const test::HTTPRequest&) { return Raw({ "HTTP/1.1 200 OK\r\n", "X-More: yes\r\n" }, 100, true); } };
+	ASSERT_TRUE(server.started());
+	HTTPClient client;
+	client.setDeadlineMs(ShortDeadlineMs);
+	const auto start = std::chrono::steady_clock::now();
+	EXPECT_FALSE(client.post(server.url("/slow"), L"", "x", 1, L""));
+	ByteArray reply;
+	EXPECT_FALSE(client.postAndDownload(server.url("/slow"), reply, L"", "x", 1, L""));
+	const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+	EXPECT_LT(elapsed, 2 * (ShortDeadlineMs + DeadlineSlackMs));
+	EXPECT_TRUE(log.contains(L"HTTP 127.0.0.1:" + ToString(static_cast<uint32>(server.port())) + L"/slow: no complete reply within 1500 ms"));
+}
+
+TEST_F(HTTPClientTest, AReplyUpToTheCapIsReadAndOneByteMoreIsNot)
+{
+	test::LogCapture log;
+	client.setMaxReplyBytes(10000);
+	ByteArray body;
+	EXPECT_TRUE(client.downloadToMemory(server.url("/data"), body));
+	EXPECT_EQ(body.size(), 10000);
+	client.setMaxReplyBytes(9999);
+	EXPECT_FALSE(client.downloadToMemory(server.url("/data"), body));
+	EXPECT_EQ(body.size(), 0);
+	EXPECT_TRUE(log.contains(L"HTTP 127.0.0.1:" + ToString(static_cast<uint32>(server.port())) + L"/data: the reply announces 10000 bytes, more than 9999"));
+}
+
+TEST(HTTPClientLength, OnlyPlainNumbersThatFitAreLengths)
+{
+	struct Case
+	{
+		const wchar_t* text;
+		bool accepted;
+		int64 length;
+	};
+	for (const Case& c : {
+			 Case{ L"0", true, 0 },
+			 Case{ L" 4096 ", true, 4096 },
+			 Case{ L"10737418240", true, 10737418240 },
+			 Case{ L"9223372036854775807", false, 0 },
+			 Case{ L"99999999999999999999", false, 0 },
+			 Case{ L"", false, 0 },
+			 Case{ L"-1", false, 0 },
+			 Case{ L"12abc", false, 0 },
+			 Case{ L"1 2", false, 0 },
+		 })
+	{
+		int64 length = -7;
+		EXPECT_EQ(HTTPClient::CHTTPClient::parseContentLength(c.text, length), c.accepted) << String(c.text).narrow();
+		EXPECT_EQ(length, c.accepted ? c.length : -7) << String(c.text).narrow();
 	}
 }

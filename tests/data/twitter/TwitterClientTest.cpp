@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <chrono>
 #include <string>
 #include <vector>
 #include "engine/core/text/CharacterSet.h"
 #include "engine/data/image/Image.h"
+#include "engine/data/twitter/OAuth.h"
 #include "engine/data/twitter/TwitterClient.h"
 #include "tests/data/internet/InternetStandIn.h"
 #include "tests/support/ConfigRun.h"
@@ -196,4 +198,133 @@ TEST_F(TwitterClientTest, ImageOverFiveMebibytesIsNotUploaded)
 	EXPECT_FALSE(client.tweetWithImage(L"big", noise));
 	EXPECT_TRUE(log.contains(L"投稿する画像ファイルのサイズが大きすぎます。"));
 	EXPECT_EQ(Requests("/1.1/media/upload.json"), 0u);
+}
+
+TEST_F(TwitterClientTest, TokenPageNeedsTheRequestTokenAndItsSecret)
+{
+	for (const std::string reply : { "oauth_token=reqToken", "oauth_token_secret=reqSecret", "oauth_token=&oauth_token_secret=reqSecret",
+			 "oauth_callback_confirmed=true", "\xff\xfe<html>not a form</html>" })
+	{
+		SCOPED_TRACE(reply);
+		service.requestReply = reply;
+		log.clear();
+		TwitterClient client = NewClient();
+		EXPECT_FALSE(client.openTokenPage());
+		EXPECT_EQ(internet.launchChecks, 0) << "no page is opened for a token that cannot be used";
+		EXPECT_TRUE(log.contains(L"リクエストトークンを取得できませんでした。"));
+		EXPECT_FALSE(client.verifyPIN(CharacterSet::Widen(Verifier))) << "nothing to exchange the PIN for";
+	}
+	EXPECT_EQ(Requests("/oauth/access_token"), 0u);
+}
+
+TEST_F(TwitterClientTest, OnlySevenDigitsAreSentAsThePIN)
+{
+	TwitterClient client = NewClient();
+	EXPECT_FALSE(client.openTokenPage());
+	for (const wchar_t* pin : { L"12a4567", L"123 567", L"12&4=67", L"１２３４５６７", L"123456\u00e9" })
+	{
+		EXPECT_FALSE(client.verifyPIN(pin)) << String(pin).narrow();
+	}
+	EXPECT_EQ(Requests("/oauth/access_token"), 0u);
+	EXPECT_TRUE(client.verifyPIN(CharacterSet::Widen(Verifier)));
+}
+
+// Tokens and secrets with characters that have a meaning in a query or a signature.
+TEST_F(TwitterClientTest, EveryOAuthValueIsEncoded)
+{
+	service.requestToken = "req+To&ken=/\xc3\xa9";
+	service.requestSecret = "sec ret&=%";
+	TwitterClient client = NewClient();
+	Authorize(client);
+	EXPECT_EQ(service.badSignatures, 0);
+	const auto requests = service.api.requests();
+	ASSERT_EQ(requests.size(), 2u);
+	EXPECT_NE(requests[1].query().find("&oauth_token=req%2BTo%26ken%3D%2F%C3%A9&"), std::string::npos) << requests[1].query();
+	EXPECT_NE(requests[1].query().find("&oauth_verifier=1234567&"), std::string::npos) << requests[1].query();
+}
+
+TEST_F(TwitterClientTest, TheMediaIdIsTakenFromTheUploadsReply)
+{
+	const std::string id = MediaId;
+	struct Case
+	{
+		std::string reply;
+		bool posted;
+	};
+	for (const Case& c : {
+			 Case{ "{\"media_id\":" + id + "}", true },
+			 Case{ "{ \"media_id\" :\n\t" + id + " , \"size\":1}", true },
+			 Case{ "{\"media_id\":1.5e17,\"media_id_string\":\"" + id + "\"}", true },
+			 Case{ "{\"media_id_string\":\"" + id + "\",\"media_id\":" + id + "}", true },
+			 Case{ "{\"media_id\":\"abc\"}", false },
+			 Case{ "{\"media_id\":}", false },
+			 Case{ "{\"size\":5}", false },
+			 Case{ "\xff\xfe garbage", false },
+		 })
+	{
+		SCOPED_TRACE(c.reply);
+		service.uploadReply = c.reply;
+		const size_t updatesBefore = Requests("/1.1/statuses/update.json");
+		TwitterClient client = NewClient();
+		Authorize(client);
+		EXPECT_EQ(client.tweetWithImage(L"clear", image), c.posted);
+		EXPECT_EQ(Requests("/1.1/statuses/update.json") - updatesBefore, c.posted ? 1u : 0u) << "no status is posted without the picture";
+	}
+	EXPECT_EQ(service.badSignatures, 0);
+}
+
+TEST(TwitterMediaId, DigitsAfterTheKey)
+{
+	struct Case
+	{
+		const char* reply;
+		const char* id;
+	};
+	for (const Case& c : {
+			 Case{ R"({"media_id":123})", "123" },
+			 Case{ R"({"media_id": 123,"x":1})", "123" },
+			 Case{ R"({"media_id":123,"media_id_string":"456"})", "456" },
+			 Case{ R"({"media_id_string":"","media_id":123})", "123" },
+			 Case{ R"({"media_id":"77"})", "77" },
+			 Case{ R"({"media_id":-5})", "" },
+			 Case{ R"({"media_id":123456789012345678901})", "" },
+			 Case{ R"({"media_id" 123})", "" },
+			 Case{ R"({"media_ids":123})", "" },
+			 Case{ "", "" },
+		 })
+	{
+		EXPECT_EQ(detail::MediaIdOf(c.reply), c.id) << c.reply;
+	}
+}
+
+// A service that never finishes its answer: every step gives up at the set deadline.
+TEST(TwitterClientSlowService, EveryStepEndsWithinTheDeadline)
+{
+	test::LogCapture log;
+	test::InternetStandIn internet;
+	test::LocalHTTPServer slow{ [](const test::HTTPRequest&)
+		{
+			test::HTTPReply reply;
+			reply.raw = { "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n", "o" };
+			reply.pauseMs = 100;
+			reply.repeatLast = true;
+			return reply;
+		} };
+	ASSERT_TRUE(slow.started());
+	const std::string base = "http://127.0.0.1:" + std::to_string(slow.port());
+	test::ConfigRun config{ "[Twitter]\nAPIBaseURL=" + base + "\nUploadBaseURL=" + base + "\nTimeoutMs=1000\n" };
+	TwitterClient client(CharacterSet::Widen(ConsumerKey), CharacterSet::Widen(ConsumerSecret));
+	const auto start = std::chrono::steady_clock::now();
+	EXPECT_FALSE(client.openTokenPage());
+	EXPECT_FALSE(client.verifyPIN(CharacterSet::Widen(Verifier)));
+	const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+	EXPECT_LT(elapsed, 1000 + 2500);
+	EXPECT_TRUE(log.contains(L"HTTP 127.0.0.1:" + std::to_wstring(slow.port()) + L"/oauth/request_token: no complete reply within 1000 ms"));
+	for (const auto& line : log.lines())
+	{
+		for (const char* secret : { "csTestConsumerSecret", "ckTestConsumerKey", "1234567" })
+		{
+			EXPECT_EQ(line.text.find(CharacterSet::Widen(secret)), String::npos) << line.text.narrow();
+		}
+	}
 }

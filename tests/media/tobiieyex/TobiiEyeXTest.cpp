@@ -5,6 +5,7 @@
 #include <windows.h>
 #include "engine/core/engine/BrixEngine.h"
 #include "engine/core/window/IBrixWindow.h"
+#include "engine/data/filesystem/FileSystem.h"
 #include "engine/media/tobiieyex/CTobiiEyeX.h"
 #include "tests/core/engine/EngineFixture.h"
 #include "tests/deps/DepsPaths.h"
@@ -17,7 +18,7 @@ namespace brx
 	{
 		constexpr const wchar_t* LibraryPath = L"engine/dll(x86)/TobiiEyeX/Tobii.EyeX.Client.dll";
 
-		// Makes a folder the working folder while it lives, as the component loads its library from there.
+		// Makes a folder the working folder while it lives; the component must not look there.
 		class WorkingFolder
 		{
 		public:
@@ -39,14 +40,16 @@ namespace brx
 			std::wstring m_previous;
 		};
 
-		// The stand-in client library, copied where the component looks for it and scripted through its test exports.
+		// The stand-in client library, copied where the component looks for it (under the
+		// program's folder, removed again at the end) and scripted through its test exports.
 		class StandInRuntime
 		{
 		public:
-			explicit StandInRuntime(const test::TempFolder& folder)
+			StandInRuntime()
 			{
 				const std::wstring source = test::WindowsPath(BRX_STANDIN_EYEX_DIR) + L"\\Tobii.EyeX.Client.dll";
-				const String target = folder / String(LibraryPath);
+				const String target = FileSystem::ParentPath(FileSystem::ModulePath()) + LibraryPath;
+				m_target = target;
 				const std::string bytes = test::ReadFileBytes(String(source));
 				if (!bytes.empty() && test::WriteFileBytes(target, bytes))
 				{
@@ -68,6 +71,9 @@ namespace brx
 					reset();
 					::FreeLibrary(m_module);
 				}
+				std::wstring path(m_target.c_str());
+				std::replace(path.begin(), path.end(), L'/', L'\\');
+				::DeleteFileW(path.c_str());
 			}
 
 			StandInRuntime(const StandInRuntime&) = delete;
@@ -77,6 +83,8 @@ namespace brx
 			[[nodiscard]] bool loaded() const { return m_module != nullptr; }
 
 			DWORD m_error = 0;
+
+			String m_target;
 
 			void reset() { function<void (*)()>("StandInReset")(); }
 
@@ -165,7 +173,7 @@ namespace brx
 			test::TempFolder folder;
 
 			// Copied before the working folder moves: the build's host path resolves on the current drive.
-			StandInRuntime runtime{ folder };
+			StandInRuntime runtime;
 
 			WorkingFolder working{ folder.path() };
 
@@ -186,6 +194,18 @@ namespace brx
 		EyeXState state;
 		EXPECT_FALSE(tracker.getState(state));
 		EXPECT_TRUE(log.lines().empty());
+	}
+
+	// The client library comes from the program's folder: a library of that name under the
+	// working folder (where a shortcut may start the game) is never loaded.
+	TEST(TobiiEyeXWithoutLibrary, OneUnderTheWorkingFolderIsNotLoaded)
+	{
+		test::TempFolder working;
+		ASSERT_TRUE(test::WriteFileBytes(working / String(LibraryPath), test::ReadFileBytes(String(test::WindowsPath(BRX_STANDIN_PLANTED_DLL)))));
+		WorkingFolder moved(working.path());
+		CTobiiEyeX tracker;
+		EXPECT_FALSE(tracker.load());
+		EXPECT_FALSE(FileSystem::Exists(working / L"planted_loaded.txt"));
 	}
 
 	TEST_F(TobiiEyeX, ConnectsOnceAndReadsTheDisplayOncePerRun)
