@@ -1,6 +1,7 @@
 // Each of the image tests' decoder fixtures (damaged files, files of kinds that are not
 // read, files that must still decode) through the engine's dispatch: the slowest of a
-// few decodes, and how far the process's peak working set rose while decoding it.
+// few decodes after an untimed first one, and how far the process's peak working set
+// rose while decoding it.
 // Every one should take well under 100 ms and no large allocation.
 // Run: tools/bench image_refusal [repeats]
 #include <windows.h>
@@ -37,12 +38,14 @@ int main(int argc, char** argv)
 	{
 		double worst = 0.0;
 		const brx::uint64 peakBefore = PeakWorkingSet();
-		for (int i = 0; i < repeats; ++i)
+		// The first decode of a kind loads the platform's codecs; it is not timed.
+		for (int i = -1; i < repeats; ++i)
 		{
 			brx::ByteArray reader(fixture.bytes.data(), static_cast<brx::int64>(fixture.bytes.size()));
 			const auto start = std::chrono::steady_clock::now();
 			const brx::Image image(reader, fixture.format);
-			worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+			const double milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+			worst = (i < 0) ? worst : std::max(worst, milliseconds);
 		}
 		const brx::uint64 rise = PeakWorkingSet() - peakBefore;
 		slowest = std::max(slowest, worst);
