@@ -242,6 +242,9 @@ namespace brx::test
 				ImageFormat::Unspecified, Verdict::Unsupported, {}, L"frame 0 has no colour table" },
 			{ "GIFLocalColoursOnly", GIF(2, false, true), ImageFormat::Unspecified, Verdict::Decoded, Size(2, 1) },
 			{ "GIFFrameTooWide", GIF(9000, true, false), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"frame 0: 9000 x 1" },
+			{ "GIFCutInTheColourTable", GIF(2, true, false).substr(0, 16), ImageFormat::Unspecified, Verdict::Damaged },
+			{ "GIFCutInTheFrame", GIF(2, false, true).substr(0, 27), ImageFormat::Unspecified, Verdict::Damaged },
+			{ "GIFWithoutFrames", GIF(2, true, false).substr(0, 19) + "\x3B"s, ImageFormat::Unspecified, Verdict::Damaged },
 			// Ancillary chunks declaring 1 to 2 GB in files of a few dozen bytes.
 			{ "PNGHugeText", PNGHugeChunk("tEXt", "Title\0abc"s, 0x48000000u), ImageFormat::Unspecified, Verdict::Damaged, {}, L"tEXt chunk of 1207959552 bytes" },
 			{ "PNGHugeInternationalText", PNGHugeChunk("iTXt", "XML\0\0\0en\0"s, 0x7FFFFFFFu), ImageFormat::Unspecified, Verdict::Damaged, {}, L"iTXt chunk" },
