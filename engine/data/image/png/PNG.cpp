@@ -65,9 +65,15 @@ namespace brx::pngIO
 			{
 				return;
 			}
-			char message[96];
-			std::snprintf(message, sizeof(message), "%c%c%c%c chunk of %lu bytes", header[4], header[5], header[6], header[7],
-				static_cast<unsigned long>(length));
+			// A damaged type may hold any byte; the log line keeps to letters.
+			char type[5] = {};
+			for (int32 i = 0; i < 4; ++i)
+			{
+				const uint8 c = header[4 + i];
+				type[i] = ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') ? static_cast<char>(c) : '?';
+			}
+			char message[64];
+			std::snprintf(message, sizeof(message), "%s chunk of %lu bytes", type, static_cast<unsigned long>(length));
 			if (auto* report = static_cast<Report*>(png_get_error_ptr(png)))
 			{
 				report->unsupported = bytesLeft >= static_cast<int64>(length) + 4;
