@@ -36,6 +36,9 @@ namespace brx::test
 
 		// Refused: a part of the log line's detail.
 		const wchar_t* detail = L"";
+
+		// Decoded: when not empty, a file whose picture this one's must equal.
+		std::string reference = {};
 	};
 
 	namespace fixture
@@ -242,9 +245,9 @@ namespace brx::test
 				ImageFormat::Unspecified, Verdict::Unsupported, {}, L"frame 0 has no colour table" },
 			{ "GIFLocalColoursOnly", GIF(2, false, true), ImageFormat::Unspecified, Verdict::Decoded, Size(2, 1) },
 			{ "GIFFrameTooWide", GIF(9000, true, false), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"frame 0: 9000 x 1" },
-			{ "GIFCutInTheColourTable", GIF(2, true, false).substr(0, 16), ImageFormat::Unspecified, Verdict::Damaged },
-			{ "GIFCutInTheFrame", GIF(2, false, true).substr(0, 27), ImageFormat::Unspecified, Verdict::Damaged },
-			{ "GIFWithoutFrames", GIF(2, true, false).substr(0, 19) + "\x3B"s, ImageFormat::Unspecified, Verdict::Damaged },
+			{ "GIFCutInTheColourTable", GIF(2, true, false).substr(0, 16), ImageFormat::Unspecified, Verdict::Damaged, {} },
+			{ "GIFCutInTheFrame", GIF(2, false, true).substr(0, 27), ImageFormat::Unspecified, Verdict::Damaged, {} },
+			{ "GIFWithoutFrames", GIF(2, true, false).substr(0, 19) + "\x3B"s, ImageFormat::Unspecified, Verdict::Damaged, {} },
 			// Ancillary chunks declaring 1 to 2 GB in files of a few dozen bytes.
 			{ "PNGHugeText", PNGHugeChunk("tEXt", "Title\0abc"s, 0x48000000u), ImageFormat::Unspecified, Verdict::Damaged, {}, L"tEXt chunk of 1207959552 bytes" },
 			{ "PNGHugeInternationalText", PNGHugeChunk("iTXt", "XML\0\0\0en\0"s, 0x7FFFFFFFu), ImageFormat::Unspecified, Verdict::Damaged, {}, L"iTXt chunk" },
@@ -256,12 +259,12 @@ namespace brx::test
 			{ "PNGBenignErrors", PNGWith(PNGChunk("sRGB", "\x09"s) + PNGChunk("tEXt", "a\0b"s).replace(11, 4, "\0\0\0\0"s)), ImageFormat::Unspecified, Verdict::Decoded, Size(1, 1) },
 			{ "PNGOrdinaryText", PNGWith(PNGChunk("tEXt", "Title\0Kestrova"s)), ImageFormat::Unspecified, Verdict::Decoded, Size(1, 1) },
 			// Warnings that leave every pixel: bytes between segments, before the end, in a damaged Exif block.
-			{ "JPEGBytesBetweenSegments", between, ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32) },
-			{ "JPEGBytesBeforeEnd", std::string(jpeg).insert(end, "\x00\x00\x00\x00"s), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32) },
-			{ "JPEGDamagedExif", exif, ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32) },
+			{ "JPEGBytesBetweenSegments", between, ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
+			{ "JPEGBytesBeforeEnd", std::string(jpeg).insert(end, "\x00\x00\x00\x00"s), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
+			{ "JPEGDamagedExif", exif, ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
 			// Any first segment after FF D8 FF: a table, a comment.
-			{ "JPEGStartingWithATable", WithoutAPP0(jpeg), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32) },
-			{ "JPEGStartingWithAComment", commentFirst, ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32) },
+			{ "JPEGStartingWithATable", WithoutAPP0(jpeg), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
+			{ "JPEGStartingWithAComment", commentFirst, ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
 			// Lost pixels: a truncated file (also behind a harmless warning), corrupt entropy data.
 			{ "JPEGTruncated", jpeg.substr(0, truncated), ImageFormat::Unspecified, Verdict::Damaged, {}, L"Premature end" },
 			{ "JPEGTruncatedAfterExtraBytes", between.substr(0, truncated + 3), ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },

@@ -41,6 +41,11 @@ TEST_P(DecoderOutcome, DecodesOrSaysWhyNot)
 	{
 		EXPECT_EQ(image.size(), fixture.size);
 		EXPECT_TRUE(failures.empty()) << (failures.empty() ? "" : failures[0].narrow());
+		if (!fixture.reference.empty())
+		{
+			ByteArray referenceReader(fixture.reference.data(), static_cast<int64>(fixture.reference.size()));
+			EXPECT_EQ(image.asArray(), Image(referenceReader, fixture.format).asArray()) << "every pixel as in the undamaged file";
+		}
 		return;
 	}
 	EXPECT_TRUE(image.isEmpty());
