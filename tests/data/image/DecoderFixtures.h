@@ -111,7 +111,7 @@ namespace brx::test
 			return PNGStart() + BigEndian32(declared) + type + data;
 		}
 
-		[[nodiscard]] inline std::string MakeJPEG(const int32 width, const int32 height)
+		[[nodiscard]] inline std::string MakeJPEG(const int32 width, const int32 height, const int flags = 0)
 		{
 			Image image(width, height);
 			for (int32 y = 0; y < height; ++y)
@@ -124,7 +124,7 @@ namespace brx::test
 			tjhandle handle = tjInitCompress();
 			unsigned char* buffer = nullptr;
 			unsigned long size = 0;
-			tjCompress2(handle, image.dataAsUint8(), width, 0, height, TJPF_RGBX, &buffer, &size, TJSAMP_420, 90, 0);
+			tjCompress2(handle, image.dataAsUint8(), width, 0, height, TJPF_RGBX, &buffer, &size, TJSAMP_420, 90, flags);
 			std::string out(reinterpret_cast<const char*>(buffer), size);
 			tjFree(buffer);
 			tjDestroy(handle);
@@ -235,6 +235,11 @@ namespace brx::test
 		const std::string between = std::string(jpeg).insert(quantisation, "\x00\x12\x34"s);
 		// An Exif segment whose length stops short of its data.
 		const std::string exif = jpeg.substr(0, 2) + "\xFF\xE1\x00\x08" "Exif\x00\x00" "MM\x00\x2A\x00\x00\x00\x08\x00\x00\x00\x00"s + jpeg.substr(2);
+		// A progressive file with bytes before its second scan, cut in a later scan.
+		std::string progressive = MakeJPEG(48, 32, TJFLAG_PROGRESSIVE);
+		const size_t secondScan = progressive.find("\xFF\xDA"s, Marker(progressive, 0xDA) + 2);
+		progressive.insert(secondScan, "\x00\x12\x34"s);
+		progressive.resize(secondScan + (progressive.size() - secondScan) / 2);
 		std::string commentFirst = WithoutAPP0(jpeg);
 		commentFirst.insert(2, "\xFF\xFE\x00\x06" "note"s);
 		return {
@@ -267,7 +272,9 @@ namespace brx::test
 			{ "JPEGStartingWithAComment", commentFirst, ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
 			// Lost pixels: a truncated file (also behind a harmless warning), corrupt entropy data.
 			{ "JPEGTruncated", jpeg.substr(0, truncated), ImageFormat::Unspecified, Verdict::Damaged, {}, L"Premature end" },
-			{ "JPEGTruncatedAfterExtraBytes", between.substr(0, truncated + 3), ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
+			{ "JPEGTruncatedAfterExtraBytes", between.substr(0, truncated + 3), ImageFormat::Unspecified, Verdict::Damaged, {}, L"Premature end" },
+			{ "JPEGProgressiveTruncatedAfterExtraBytes", progressive, ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
+			{ "JPEGCorruptEntropyAfterExtraBytes", WithBadCodes(between), ImageFormat::Unspecified, Verdict::Damaged, {}, L"Corrupt JPEG data" },
 			{ "JPEGCorruptEntropyData", WithBadCodes(jpeg), ImageFormat::Unspecified, Verdict::Damaged, {}, L"Corrupt JPEG data" },
 			{ "JPEGNoFrame", "\xFF\xD8\xFF\xE0 nonsense and more"s, ImageFormat::Unspecified, Verdict::Damaged, {}, L"no frame" },
 			{ "JPEGTooWide", std::string(jpeg).replace(Marker(jpeg, 0xC0) + 7, 2, "\x23\x28"s), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"9000 x 32" },

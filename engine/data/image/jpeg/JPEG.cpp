@@ -98,6 +98,40 @@ namespace brx::jpegIO
 			return false;
 		}
 
+		// The stream without the bytes between its header segments, which the library skips
+		// with a warning; from the first scan on it is unchanged.
+		[[nodiscard]] Array<uint8> WithoutBytesBetweenSegments(const Array<uint8>& data)
+		{
+			Array<uint8> out(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(2, data.size())));
+			out.reserve(data.size());
+			size_t pos = 2;
+			while (pos + 1 < data.size())
+			{
+				const uint8 marker = data[pos + 1];
+				if (data[pos] != 0xFF || marker == 0xFF)
+				{
+					++pos;
+				}
+				else if (marker == 0x00)
+				{
+					pos += 2;
+				}
+				else if (marker == 0xDA || marker == 0xD9 || pos + 3 >= data.size())
+				{
+					out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(pos), data.end());
+					return out;
+				}
+				else
+				{
+					const bool standalone = marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8);
+					const size_t end = standalone ? pos + 2 : std::min(data.size(), pos + 2 + ((static_cast<size_t>(data[pos + 2]) << 8) | data[pos + 3]));
+					out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(pos), data.begin() + static_cast<std::ptrdiff_t>(end));
+					pos = end;
+				}
+			}
+			return out;
+		}
+
 		[[nodiscard]] String LibraryMessage(const Handle& handle)
 		{
 			return CharacterSet::WidenASCII(tjGetErrorStr2(handle.get()));
@@ -145,11 +179,17 @@ namespace brx::jpegIO
 		}
 		Image image(width, height);
 		// A fatal error, or a warning that lost coefficients, refuses the file: what was
-		// decoded is not the picture. The scan limit keeps a small progressive file from
-		// costing seconds.
-		if (tjDecompress2(handle.get(), data.data(), static_cast<unsigned long>(data.size()), image.dataAsUint8(),
-				width, static_cast<int>(image.stride()), height, TJPF_RGBX, TJFLAG_LIMITSCANS) != 0)
+		// decoded is not the picture. The library reports only its first warning, so bytes
+		// between the header's segments are left out first: they cannot hide a later one.
+		// The scan limit keeps a small progressive file from costing seconds.
+		const Array<uint8> cleaned = WithoutBytesBetweenSegments(data);
+		for (const int flags : { TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS, TJFLAG_LIMITSCANS })
 		{
+			if (tjDecompress2(handle.get(), cleaned.data(), static_cast<unsigned long>(cleaned.size()), image.dataAsUint8(),
+					width, static_cast<int>(image.stride()), height, TJPF_RGBX, flags) == 0)
+			{
+				return image;
+			}
 			const bool fatal = tjGetErrorCode(handle.get()) == TJERR_FATAL;
 			const std::string message = tjGetErrorStr2(handle.get());
 			if (fatal && (colorspace == TJCS_CMYK || colorspace == TJCS_YCCK))
@@ -162,11 +202,13 @@ namespace brx::jpegIO
 				detail::LogDamagedImage(Name, CharacterSet::WidenASCII(message));
 				return {};
 			}
-			if (!HasEndMarker(data))
-			{
-				detail::LogDamagedImage(Name, L"no end marker");
-				return {};
-			}
+		}
+		// Bytes after a scan: the whole decode went through with a harmless first warning,
+		// which could still hide the file ending early.
+		if (!HasEndMarker(data))
+		{
+			detail::LogDamagedImage(Name, L"no end marker");
+			return {};
 		}
 		return image;
 	}
