@@ -333,6 +333,10 @@ int wmain(int argc, wchar_t** argv)
 	{
 		const bool isSeed = i < seeds.size();
 		std::string input = isSeed ? seeds[i] : mutator.mutate(seeds[mutator.below(static_cast<uint32>(seeds.size()))]);
+		if (!isSeed && target->reshape && mutator.below(4) == 0)
+		{
+			target->reshape(input, (static_cast<uint64>(mutator.below(0xFFFFFFFFu)) << 32) | mutator.below(0xFFFFFFFFu));
+		}
 		// Half the inputs keep the format's checksums right, half test the checksums.
 		if (!isSeed && target->mend && mutator.below(2) == 0)
 		{

@@ -413,6 +413,110 @@ namespace brx::fuzz
 				| (static_cast<uint8>(bytes[at + 2]) << 8) | static_cast<uint8>(bytes[at + 3]);
 		}
 
+		void PutBigEndian(std::string& bytes, const size_t at, const uint32 value)
+		{
+			for (int32 i = 0; i < 4; ++i)
+			{
+				bytes[at + i] = static_cast<char>(value >> (24 - 8 * i));
+			}
+		}
+
+		[[nodiscard]] std::string PNGChunk(const std::string& type, const std::string& data, const uint32 declared)
+		{
+			std::string chunk(4, '\0');
+			PutBigEndian(chunk, 0, declared);
+			chunk += type + data + std::string(4, '\0');
+			const uint32 crc = static_cast<uint32>(crc32(0, reinterpret_cast<const Bytef*>(chunk.data() + 4), static_cast<uInt>(type.size() + data.size())));
+			PutBigEndian(chunk, chunk.size() - 4, crc);
+			return chunk;
+		}
+
+		// One of each ancillary chunk whose data the library allocates whole.
+		[[nodiscard]] std::vector<std::string> AncillaryPNGChunks()
+		{
+			using namespace std::string_literals;
+			std::string compressed(64, '\0');
+			uLongf size = static_cast<uLongf>(compressed.size());
+			const std::string comment = "a comment, a comment, a comment";
+			compress(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(comment.data()), static_cast<uLong>(comment.size()));
+			compressed.resize(size);
+			const std::string chunks[][2] = {
+				{ "tEXt", "Title\0Kestrova"s },
+				{ "zTXt", "Comment\0\0"s + compressed },
+				{ "iTXt", "XML\0\0\0en\0\0<x/>"s },
+				{ "sPLT", "pal\0\x08\x10\x20\x30\xFF\x00\x01\x40\x50\x60\x80\x00\x02"s },
+				{ "pCAL", "cal\0" "\0\0\0\0" "\0\0\0\x64" "\x00\x02" "m\0" "0\0" "1.5"s },
+				{ "sCAL", "\x01" "0.25\0" "0.5"s },
+			};
+			std::vector<std::string> result;
+			for (const auto& [type, data] : chunks)
+			{
+				result.push_back(PNGChunk(type, data, static_cast<uint32>(data.size())));
+			}
+			return result;
+		}
+
+		// The engine's PNGs, and the same with every ancillary chunk after the header.
+		std::vector<std::string> PNGSeeds(Context&)
+		{
+			std::vector<std::string> seeds = Encoded([](const Image& i, IWriter& w) { return pngIO::Encode(i, w, pngIO::AllFilters); });
+			const size_t count = seeds.size();
+			for (size_t i = 0; i < count; ++i)
+			{
+				std::string withChunks = seeds[i];
+				size_t at = 8 + 25;
+				for (const std::string& chunk : AncillaryPNGChunks())
+				{
+					withChunks.insert(at, chunk);
+					at += chunk.size();
+				}
+				seeds.push_back(std::move(withChunks));
+			}
+			return seeds;
+		}
+
+		// A chunk that declares 1 to 2 GiB, as damaged files and attacks do: one of the
+		// file's own chunks, or an ancillary one put in after the header, with the file cut
+		// soon after or left whole.
+		void ReshapePNG(std::string& bytes, const uint64 random)
+		{
+			if (bytes.size() < 8 + 25)
+			{
+				return;
+			}
+			const uint32 declared = 0x40000000u + static_cast<uint32>(random & 0x3FFFFFFFu);
+			size_t at = 8 + 25;
+			if ((random >> 32) & 1)
+			{
+				const std::vector<std::string> chunks = AncillaryPNGChunks();
+				std::string chunk = chunks[(random >> 33) % chunks.size()];
+				PutBigEndian(chunk, 0, declared);
+				bytes.insert(at, chunk);
+			}
+			else
+			{
+				// The n-th chunk after the header, when it is whole.
+				for (uint64 n = (random >> 33) % 4; n > 0 && at + 12 <= bytes.size(); --n)
+				{
+					const uint32 length = BigEndian(bytes, at);
+					if (length > bytes.size() - at - 12)
+					{
+						break;
+					}
+					at += 12 + length;
+				}
+				if (at + 8 > bytes.size())
+				{
+					return;
+				}
+				PutBigEndian(bytes, at, declared);
+			}
+			if ((random >> 40) & 1)
+			{
+				bytes.resize(std::min(bytes.size(), at + 8 + static_cast<size_t>((random >> 41) % 64)));
+			}
+		}
+
 		// Every whole chunk gets its right checksum back, as a damaged but consistent file would have.
 		void MendPNGChecksums(std::string& bytes)
 		{
@@ -460,7 +564,7 @@ namespace brx::fuzz
 			{ "ini", INISeeds, DecodeINI },
 			{ "archive", ArchiveSeeds, DecodeArchive },
 			{ "zip", ZIPSeeds, DecodeZIP, nullptr, RemoveUnzipped },
-			{ "png", [](Context&) { return Encoded([](const Image& i, IWriter& w) { return pngIO::Encode(i, w, pngIO::AllFilters); }); }, DecodeImage<pngIO::Decode>, MendPNGChecksums },
+			{ "png", PNGSeeds, DecodeImage<pngIO::Decode>, MendPNGChecksums, nullptr, ReshapePNG },
 			{ "jpeg", [](Context&) { return Encoded([](const Image& i, IWriter& w) { return jpegIO::Encode(i, w, 90); }); }, DecodeImage<jpegIO::Decode> },
 			{ "jp2", [](Context&) {
 				 std::vector<std::string> seeds = Encoded([](const Image& i, IWriter& w) { return jp2IO::Encode(i, w, 10.0); });

@@ -39,6 +39,10 @@ namespace brx::fuzz
 
 		// Removes what a decode left on disk, outside the timed decode; may be null.
 		void (*cleanup)(Context& context) = nullptr;
+
+		// A change of the format's own structure that byte mutations seldom hit (a chunk
+		// declaring gigabytes), made from a random number; may be null.
+		void (*reshape)(std::string& bytes, uint64 random) = nullptr;
 	};
 
 	[[nodiscard]] const std::vector<Target>& Targets();

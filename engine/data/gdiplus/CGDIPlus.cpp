@@ -196,6 +196,7 @@ namespace brx
 		const int64 size = reader.size() - reader.getPos();
 		if (size <= 0 || size > 0x7FFFFFFF)
 		{
+			detail::LogDamagedImage(L"CGDIPlus::decode()", ToString(size) + L" bytes");
 			return Image();
 		}
 		Array<uint8> buffer(static_cast<size_t>(size));
@@ -203,17 +204,22 @@ namespace brx
 		const StreamPtr stream(::SHCreateMemStream(buffer.data(), static_cast<UINT>(read)));
 		if (!stream)
 		{
+			detail::LogDamagedImage(L"CGDIPlus::decode()", L"no memory stream");
 			return Image();
 		}
 
 		Gdiplus::GpBitmap* bitmap = nullptr;
-		if (Flat::GdipCreateBitmapFromStream(stream.get(), &bitmap) != Gdiplus::Ok)
+		if (const Gdiplus::GpStatus status = Flat::GdipCreateBitmapFromStream(stream.get(), &bitmap); status != Gdiplus::Ok)
 		{
+			detail::LogDamagedImage(L"CGDIPlus::decode()", L"GDI+ status " + ToString(static_cast<int32>(status)));
 			return Image();
 		}
 		const BitmapPtr owner(bitmap);
 		Image image;
-		ReadActiveFrame(bitmap, image);
+		if (!ReadActiveFrame(bitmap, image))
+		{
+			detail::LogDamagedImage(L"CGDIPlus::decode()", L"pixels");
+		}
 		return image;
 	}
 
@@ -245,7 +251,12 @@ namespace brx
 			BinaryReader reader(path);
 			const ByteArray bytes = reader.readAll();
 			gifIO::Layout layout;
-			if (!reader.isOpened() || !gifIO::ReadLayout(bytes.data(), static_cast<size_t>(bytes.size()), layout))
+			if (!reader.isOpened())
+			{
+				detail::LogDamagedImage(L"CGDIPlus::decodeAnimatedGIF()", L"cannot open \"" + path + L"\"");
+				return {};
+			}
+			if (!gifIO::ReadLayout(bytes.data(), static_cast<size_t>(bytes.size()), layout))
 			{
 				return {};
 			}
@@ -256,23 +267,21 @@ namespace brx
 			}
 		}
 		Gdiplus::GpBitmap* bitmap = nullptr;
-		if (Flat::GdipCreateBitmapFromFile(path.c_str(), &bitmap) != Gdiplus::Ok)
+		if (const Gdiplus::GpStatus status = Flat::GdipCreateBitmapFromFile(path.c_str(), &bitmap); status != Gdiplus::Ok)
 		{
+			detail::LogDamagedImage(L"CGDIPlus::decodeAnimatedGIF()", L"GDI+ status " + ToString(static_cast<int32>(status)));
 			return {};
 		}
 		const BitmapPtr owner(bitmap);
 
 		UINT dimensionCount = 0;
 		Flat::GdipImageGetFrameDimensionsCount(bitmap, &dimensionCount);
-		if (dimensionCount == 0)
-		{
-			return {};
-		}
 		Array<GUID> dimensions(dimensionCount);
 		UINT frameCount = 0;
-		if (Flat::GdipImageGetFrameDimensionsList(bitmap, dimensions.data(), dimensionCount) != Gdiplus::Ok
+		if (dimensionCount == 0 || Flat::GdipImageGetFrameDimensionsList(bitmap, dimensions.data(), dimensionCount) != Gdiplus::Ok
 			|| Flat::GdipImageGetFrameCount(bitmap, &dimensions[0], &frameCount) != Gdiplus::Ok)
 		{
+			detail::LogDamagedImage(L"CGDIPlus::decodeAnimatedGIF()", L"no frames");
 			return {};
 		}
 

@@ -33,6 +33,18 @@ namespace brx
 			return text.find("Opus") != std::string_view::npos ? AudioFormat::Opus : AudioFormat::OggVorbis;
 		}
 
+		// An MPEG audio frame header: the sync bits, then no reserved version, layer, bit rate,
+		// sampling rate or emphasis. Streams without an ID3 tag start with one.
+		[[nodiscard]] bool IsMPEGAudioFrame(const uint8* h) noexcept
+		{
+			const uint32 version = (h[1] >> 3) & 3;
+			const uint32 layer = (h[1] >> 1) & 3;
+			const uint32 bitRate = h[2] >> 4;
+			const uint32 samplingRate = (h[2] >> 2) & 3;
+			const uint32 emphasis = h[3] & 3;
+			return h[0] == 0xFF && (h[1] & 0xE0) == 0xE0 && version != 1 && layer != 0 && bitRate != 15 && samplingRate != 3 && emphasis != 2;
+		}
+
 		// The ASF header object, as its bytes lie in the file.
 		constexpr std::array<uint8, 16> ASFHeaderGUID = {
 			0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11, 0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C
@@ -63,7 +75,7 @@ namespace brx
 			{
 				return DetectOgg(reader);
 			}
-			if ((h[0] == 0xFF && h[1] == 0xFB) || BytesAre(h, "ID3"))
+			if (IsMPEGAudioFrame(h) || BytesAre(h, "ID3"))
 			{
 				return AudioFormat::MP3;
 			}

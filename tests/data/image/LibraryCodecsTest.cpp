@@ -343,14 +343,14 @@ TEST(JPEGCodecTest, SizeLimitAndSignatureWithoutJFIF)
 	oversized[sof + 8] = static_cast<char>(9000 & 0xFF);
 	EXPECT_TRUE(Decoded(oversized, jpegIO::Decode).isEmpty());
 
-	// Without the APP0 segment the stream starts FF D8 FF DB: only an explicit format decodes it.
+	// Without the APP0 segment the stream starts FF D8 FF DB: still a JPEG by its signature.
 	const Image image = test::Gradient(16, 16);
 	const std::string jfif = MakeJPEG(image);
 	const size_t app0Length = (static_cast<brx::uint8>(jfif[4]) << 8) | static_cast<brx::uint8>(jfif[5]);
 	const std::string bare = jfif.substr(0, 2) + jfif.substr(4 + app0Length);
 	ASSERT_EQ(bare.substr(0, 4), "\xFF\xD8\xFF\xDB");
 	ByteArray detected = BytesOf(bare);
-	EXPECT_TRUE(Image(detected).isEmpty());
+	EXPECT_EQ(Image(detected).size(), Size(16, 16));
 	ByteArray given = BytesOf(bare);
 	EXPECT_EQ(Image(given, ImageFormat::JPEG).size(), Size(16, 16));
 	EXPECT_TRUE(Decoded("\xFF\xD8\xFF\xE0 nonsense", jpegIO::Decode).isEmpty());

@@ -40,24 +40,54 @@ namespace brx::bmpIO
 
 	Image Decode(IReader& reader)
 	{
+		constexpr const wchar_t* Name = L"bmpIO::Decode()";
 		uint8 header[HeaderSize];
-		if (reader.read(header, static_cast<int64>(HeaderSize)) != static_cast<int64>(HeaderSize)
-			|| Get<uint32>(header, 14) != 40 || Get<uint32>(header, 30) != 0)
+		if (reader.read(header, static_cast<int64>(HeaderSize)) != static_cast<int64>(HeaderSize))
 		{
+			detail::LogDamagedImage(Name, L"header");
+			return {};
+		}
+		// The other header versions (core, V2 to V5) are valid files this decoder does not read.
+		const uint32 infoSize = Get<uint32>(header, 14);
+		if (infoSize != 40)
+		{
+			const bool known = infoSize == 12 || infoSize == 16 || infoSize == 52 || infoSize == 56 || infoSize == 64 || infoSize == 108 || infoSize == 124;
+			(known ? detail::LogUnsupportedImage : detail::LogDamagedImage)(Name, L"info header of " + ToString(infoSize) + L" bytes");
+			return {};
+		}
+		if (const uint32 compression = Get<uint32>(header, 30); compression != 0)
+		{
+			(compression <= 6 ? detail::LogUnsupportedImage : detail::LogDamagedImage)(Name, L"compression " + ToString(compression));
 			return {};
 		}
 		const int32 width = Get<int32>(header, 18);
 		const int32 heightField = Get<int32>(header, 22);
 		const int64 height = std::llabs(static_cast<int64>(heightField));
-		if (width < 1 || width > Image::MaxSize || height < 1 || height > Image::MaxSize)
+		if (width < 1 || height < 1)
 		{
+			detail::LogDamagedImage(Name, ToString(width) + L" x " + ToString(heightField));
+			return {};
+		}
+		if (width > Image::MaxSize || height > Image::MaxSize)
+		{
+			detail::LogUnsupportedImage(Name, ToString(width) + L" x " + ToString(heightField));
 			return {};
 		}
 		const bool bottomUp = heightField > 0;
 		const uint16 bitCount = Get<uint16>(header, 28);
 		if (bitCount != 8 && bitCount != 24 && bitCount != 32)
 		{
-			detail::LogUnsupportedImage(L"bmpIO::Decode()", ToString(uint32{ bitCount }) + L" bit");
+			detail::LogUnsupportedImage(Name, ToString(uint32{ bitCount }) + L" bit");
+			return {};
+		}
+		// The decoder takes the palette as 256 entries right after the header; a shorter one
+		// (told by the colours used, or by pixels starting before 256 entries could end)
+		// would be misread as pixels.
+		const uint32 colorsUsed = Get<uint32>(header, 46);
+		const uint32 pixelOffset = Get<uint32>(header, 10);
+		if (bitCount == 8 && ((colorsUsed != 0 && colorsUsed < 256) || (pixelOffset != 0 && pixelOffset < HeaderSize + PaletteSize)))
+		{
+			detail::LogUnsupportedImage(Name, L"8 bit with " + ToString(colorsUsed != 0 ? colorsUsed : (pixelOffset - static_cast<uint32>(std::min<size_t>(pixelOffset, HeaderSize))) / 4) + L" palette entries");
 			return {};
 		}
 		// The palette and every row must be there (the last row's padding may be cut) before
@@ -66,7 +96,7 @@ namespace brx::bmpIO
 		const int64 lastRowBytes = (static_cast<int64>(width) * bitCount + 7) / 8;
 		if (detail::BytesLeft(reader) < paletteBytes + static_cast<int64>(RowBytes(width, bitCount)) * (height - 1) + lastRowBytes)
 		{
-			detail::LogDamagedImage(L"bmpIO::Decode()", L"pixel data");
+			detail::LogDamagedImage(Name, L"pixel data");
 			return {};
 		}
 		Image image(width, static_cast<int32>(height));

@@ -441,39 +441,54 @@ namespace brx::ddsIO
 
 	Image Decode(IReader& reader)
 	{
+		constexpr const wchar_t* Name = L"ddsIO::Decode()";
 		uint8 bytes[HeaderBytes];
 		if (reader.read(bytes, HeaderBytes) != HeaderBytes)
 		{
+			detail::LogDamagedImage(Name, L"header");
 			return Image();
 		}
 		const Header header = ParseHeader(bytes);
 		if (ReadU32(bytes, 4) != 124 || header.pixelFormat.size != 32)
 		{
+			detail::LogDamagedImage(Name, L"header size");
 			return Image();
 		}
 
 		uint32 height = header.height;
 		const uint32 format = AcceptedFormat(reader, header, height);
 		const uint32 mipCount = header.mipCount == 0 ? 1 : header.mipCount;
-		if (format == 0 || mipCount > 15)
+		if (mipCount > 15)
 		{
+			detail::LogDamagedImage(Name, ToString(mipCount) + L" mip levels");
+			return Image();
+		}
+		if (format == 0)
+		{
+			detail::LogUnsupportedImage(Name, L"pixel format or layout");
 			return Image();
 		}
 
-		if (header.width < 1 || header.width > Image::MaxSize || height < 1 || height > Image::MaxSize)
+		if (header.width < 1 || height < 1)
 		{
+			detail::LogDamagedImage(Name, ToString(header.width) + L" x " + ToString(height));
+			return Image();
+		}
+		if (header.width > Image::MaxSize || height > Image::MaxSize)
+		{
+			detail::LogUnsupportedImage(Name, ToString(header.width) + L" x " + ToString(height));
 			return Image();
 		}
 		// Checked before the header's sides cost any memory.
 		const int64 needed = TopLevelBytes(format, header.width, height);
 		if (needed == 0)
 		{
-			detail::LogUnsupportedImage(L"ddsIO::Decode()", L"DXGI format " + ToString(format));
+			detail::LogUnsupportedImage(Name, L"DXGI format " + ToString(format));
 			return Image();
 		}
 		if (detail::BytesLeft(reader) < needed)
 		{
-			detail::LogDamagedImage(L"ddsIO::Decode()", L"pixel data");
+			detail::LogDamagedImage(Name, L"pixel data");
 			return Image();
 		}
 		Image image(static_cast<int32>(header.width), static_cast<int32>(height));

@@ -7,6 +7,7 @@
 #include "engine/data/binary/BinaryReader.h"
 #include "engine/data/binary/BinaryWriter.h"
 #include "engine/data/filesystem/FileSystem.h"
+#include "engine/data/image/CodecIO.h"
 #include "engine/data/image/bmp/BMP.h"
 #include "engine/data/image/dds/DDSCodec.h"
 #include "engine/data/image/gif/GIFCodec.h"
@@ -32,8 +33,9 @@ namespace brx::imageImpl
 		[[nodiscard]] ImageFormat FormatFromSignature(const Header& h)
 		{
 			static constexpr uint8 png[] = { 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A };
-			static constexpr uint8 jfif[] = { 0xFF, 0xD8, 0xFF, 0xE0 };
-			static constexpr uint8 exif[] = { 0xFF, 0xD8, 0xFF, 0xE1 };
+			// Start of image and the first segment's marker, whatever the segment is (JFIF, Exif,
+			// a table, a comment...).
+			static constexpr uint8 jpeg[] = { 0xFF, 0xD8, 0xFF };
 			static constexpr uint8 jp2[] = { 0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50, 0x20, 0x20, 0x0D, 0x0A, 0x87, 0x0A };
 			static constexpr uint8 tiffLE[] = { 0x49, 0x49, 0x2A, 0x00 };
 			static constexpr uint8 tiffBE[] = { 0x4D, 0x4D, 0x00, 0x2A };
@@ -45,7 +47,7 @@ namespace brx::imageImpl
 			{
 				return ImageFormat::PNG;
 			}
-			if ((Starts(h, 0, jfif, 4) && Starts(h, 6, "JFIF", 4)) || (Starts(h, 0, exif, 4) && Starts(h, 6, "Exif", 4)))
+			if (Starts(h, 0, jpeg, sizeof(jpeg)))
 			{
 				return ImageFormat::JPEG;
 			}
@@ -97,6 +99,7 @@ namespace brx::imageImpl
 			case ImageFormat::PPM:
 				return ppmIO::Decode(reader);
 			default:
+				detail::LogUnsupportedImage(L"imageImpl::Decode()", L"format not recognised");
 				return {};
 			}
 		}

@@ -34,23 +34,42 @@ namespace brx::gifIO
 		constexpr size_t ScreenEnd = 13;
 		if (size < ScreenEnd || std::memcmp(data, "GIF", 3) != 0)
 		{
+			detail::LogDamagedImage(L"gifIO", L"no GIF header");
 			return false;
 		}
 		layout = { GetUint16(data + 6), GetUint16(data + 8), 0 };
-		bool fits = layout.screenWidth <= Image::MaxSize && layout.screenHeight <= Image::MaxSize;
-		size_t pos = ScreenEnd + ((data[10] & 0x80) ? 3u << ((data[10] & 7) + 1) : 0);
-		while (fits && pos < size && data[pos] != 0x3B)
+		if (layout.screenWidth > Image::MaxSize || layout.screenHeight > Image::MaxSize)
+		{
+			detail::LogUnsupportedImage(L"gifIO", L"screen " + ToString(layout.screenWidth) + L" x " + ToString(layout.screenHeight));
+			return false;
+		}
+		const bool globalColors = (data[10] & 0x80) != 0;
+		size_t pos = ScreenEnd + (globalColors ? 3u << ((data[10] & 7) + 1) : 0);
+		while (pos < size && data[pos] != 0x3B)
 		{
 			if (data[pos] == 0x21 && pos + 2 < size)
 			{
 				pos = SkipSubBlocks(data, size, pos + 2);
 			}
-			else if (data[pos] == 0x2C && pos + 10 < size)
+			else if (data[pos] == 0x2C && pos + 9 < size)
 			{
 				const uint8* descriptor = data + pos + 1;
-				fits = GetUint16(descriptor + 4) <= Image::MaxSize && GetUint16(descriptor + 6) <= Image::MaxSize;
-				++layout.frames;
-				pos += 10 + ((descriptor[8] & 0x80) ? 3u << ((descriptor[8] & 7) + 1) : 0);
+				const uint32 frame = layout.frames++;
+				const uint32 width = GetUint16(descriptor + 4);
+				const uint32 height = GetUint16(descriptor + 6);
+				if (width > Image::MaxSize || height > Image::MaxSize)
+				{
+					detail::LogUnsupportedImage(L"gifIO", L"frame " + ToString(frame) + L": " + ToString(width) + L" x " + ToString(height));
+					return false;
+				}
+				// The platform decoder faults on a frame with no colours to index: refused here.
+				const bool localColors = (descriptor[8] & 0x80) != 0;
+				if (!globalColors && !localColors)
+				{
+					detail::LogUnsupportedImage(L"gifIO", L"frame " + ToString(frame) + L" has no colour table");
+					return false;
+				}
+				pos += 10 + (localColors ? 3u << ((descriptor[8] & 7) + 1) : 0);
 				// The LZW code size, then the image data.
 				pos = SkipSubBlocks(data, size, pos + 1);
 			}
@@ -60,11 +79,7 @@ namespace brx::gifIO
 				break;
 			}
 		}
-		if (!fits)
-		{
-			detail::LogUnsupportedImage(L"gifIO", ToString(layout.screenWidth) + L" x " + ToString(layout.screenHeight));
-		}
-		return fits;
+		return true;
 	}
 
 	Image Decode(IReader& reader)
@@ -74,13 +89,23 @@ namespace brx::gifIO
 		const int64 size = detail::BytesLeft(reader);
 		Array<uint8> data(static_cast<size_t>(size));
 		Layout layout;
-		if (size <= 0 || reader.lookahead(data.data(), size) != size || !ReadLayout(data.data(), data.size(), layout))
+		if (size <= 0 || reader.lookahead(data.data(), size) != size)
+		{
+			detail::LogDamagedImage(L"gifIO::Decode()", L"no data");
+			return Image();
+		}
+		if (!ReadLayout(data.data(), data.size(), layout))
 		{
 			return Image();
 		}
 		Array<uint8>().swap(data);
 		IBrixGDIPlus* gdiplus = detail::CurrentGDIPlus();
-		return gdiplus ? gdiplus->decode(reader) : Image();
+		if (!gdiplus)
+		{
+			detail::LogUnsupportedImage(L"gifIO::Decode()", L"no GDI+ component");
+			return Image();
+		}
+		return gdiplus->decode(reader);
 	}
 
 	bool Save(const Image& image, const String& path, const bool useGDIPlus)

@@ -19,8 +19,9 @@ namespace brx
 			uint32 frames = 0;
 		};
 
-		// The logical screen and the frames of a GIF file's bytes. False when they are no GIF,
-		// and, logged, when the screen or a frame is wider or taller than an image can be.
+		// The logical screen and the frames of a GIF file's bytes. False, logged, when they are
+		// no GIF, when the screen or a frame is wider or taller than an image can be, or when
+		// a frame has no colour table to index.
 		[[nodiscard]] bool ReadLayout(const uint8* data, size_t size, Layout& layout);
 
 		// The first frame, through the GDI+ component; empty on failure.

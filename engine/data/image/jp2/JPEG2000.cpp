@@ -180,9 +180,11 @@ namespace brx::jp2IO
 		opj_dparameters_t parameters;
 		opj_set_default_decoder_parameters(&parameters);
 		parameters.decod_format = 1;
+		constexpr const wchar_t* Name = L"jp2IO::Decode()";
 		const Codec codec(opj_create_decompress(OPJ_CODEC_JP2));
 		if (!codec)
 		{
+			detail::LogDamagedImage(Name, L"no decoder");
 			return {};
 		}
 		Silence(codec.get());
@@ -191,6 +193,7 @@ namespace brx::jp2IO
 		if (!stream || !opj_setup_decoder(codec.get(), &parameters) || !opj_read_header(stream.get(), codec.get(), &decoded))
 		{
 			opj_image_destroy(decoded);
+			detail::LogDamagedImage(Name, L"header");
 			return {};
 		}
 		const LibraryImage source(decoded);
@@ -198,17 +201,18 @@ namespace brx::jp2IO
 		// library allocates them.
 		if (!FitsImage(*source))
 		{
-			detail::LogUnsupportedImage(L"jp2IO::Decode()", ToString(source->x1) + L" x " + ToString(source->y1));
+			detail::LogUnsupportedImage(Name, ToString(source->numcomps) + L" components, " + ToString(source->x1) + L" x " + ToString(source->y1));
 			return {};
 		}
 		if (!opj_decode(codec.get(), stream.get(), source.get()) || !opj_end_decompress(codec.get(), stream.get()))
 		{
-			detail::LogDamagedImage(L"jp2IO::Decode()", L"codestream");
+			detail::LogDamagedImage(Name, L"codestream");
 			return {};
 		}
 		Image image(static_cast<int32>(source->x1), static_cast<int32>(source->y1));
 		if (image.isEmpty() || source->numcomps == 0)
 		{
+			detail::LogDamagedImage(Name, L"no components");
 			return {};
 		}
 		// A grey file has one component: it stands for all three channels rather than
@@ -219,6 +223,7 @@ namespace brx::jp2IO
 			channels[c] = &source->comps[source->numcomps >= 3 ? c : 0];
 			if (!channels[c]->data)
 			{
+				detail::LogDamagedImage(Name, L"component " + ToString(c) + L" without samples");
 				return {};
 			}
 		}

@@ -1,5 +1,8 @@
 #include "engine/data/image/png/PNG.h"
+#include <cstdio>
+#include <string>
 #include <png.h>
+#include "engine/core/text/CharacterSet.h"
 #include "engine/data/image/CodecIO.h"
 #include "engine/data/io/IReader.h"
 #include "engine/data/io/IWriter.h"
@@ -15,13 +18,68 @@ namespace brx::pngIO
 
 		constexpr png_uint_32 MaxAncillaryChunks = 1000;
 
-		// libpng's errors end in a long jump back to the setjmp of the caller; its own printing is kept quiet.
-		void OnError(png_structp png, png_const_charp)
+		// What a decode met, for the log line of a refusal.
+		struct Report
 		{
+			std::string error;
+
+			std::string lastWarning;
+
+			// The file is well formed but asks for more than the engine takes.
+			bool unsupported = false;
+		};
+
+		// libpng's errors end in a long jump back to the setjmp of the caller; its own printing is kept quiet.
+		void OnError(png_structp png, png_const_charp message)
+		{
+			if (auto* report = static_cast<Report*>(png_get_error_ptr(png)); report && report->error.empty())
+			{
+				report->error = message ? message : "";
+			}
 			png_longjmp(png, 1);
 		}
 
-		void OnWarning(png_structp, png_const_charp) {}
+		// Benign problems (an sRGB profile known to be wrong, a chunk out of place) leave the
+		// picture intact and do not stop the decode.
+		void OnWarning(png_structp png, png_const_charp message)
+		{
+			if (auto* report = static_cast<Report*>(png_get_error_ptr(png)))
+			{
+				report->lastWarning = message ? message : "";
+			}
+		}
+
+		[[nodiscard]] uint32 BigEndian(const png_const_bytep bytes) noexcept
+		{
+			return (static_cast<uint32>(bytes[0]) << 24) | (static_cast<uint32>(bytes[1]) << 16) | (static_cast<uint32>(bytes[2]) << 8) | bytes[3];
+		}
+
+		// An ancillary chunk over the limit fails at its header. The library's own limit only
+		// warns on reading, and the chunk would then be allocated at its declared size (up to
+		// 2 GiB) before its bytes were found missing.
+		void CheckChunkHeader(png_structp png, const png_const_bytep header, const int64 bytesLeft)
+		{
+			const uint32 length = BigEndian(header);
+			const bool ancillary = (header[4] & 0x20) != 0;
+			if (!ancillary || length <= MaxChunkBytes)
+			{
+				return;
+			}
+			// A damaged type may hold any byte; the log line keeps to letters.
+			char type[5] = {};
+			for (int32 i = 0; i < 4; ++i)
+			{
+				const uint8 c = header[4 + i];
+				type[i] = ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') ? static_cast<char>(c) : '?';
+			}
+			char message[64];
+			std::snprintf(message, sizeof(message), "%s chunk of %lu bytes", type, static_cast<unsigned long>(length));
+			if (auto* report = static_cast<Report*>(png_get_error_ptr(png)))
+			{
+				report->unsupported = bytesLeft >= static_cast<int64>(length) + 4;
+			}
+			png_error(png, message);
+		}
 
 		void ReadData(png_structp png, png_bytep data, const png_size_t size)
 		{
@@ -29,6 +87,10 @@ namespace brx::pngIO
 			if (reader->read(data, static_cast<int64>(size)) != static_cast<int64>(size))
 			{
 				png_error(png, "truncated");
+			}
+			if (size == 8 && (png_get_io_state(png) & PNG_IO_MASK_LOC) == PNG_IO_CHUNK_HDR)
+			{
+				CheckChunkHeader(png, data, detail::BytesLeft(*reader));
 			}
 		}
 
@@ -107,7 +169,7 @@ namespace brx::pngIO
 			const png_uint_32 height = png_get_image_height(png, info);
 			if (width > Image::MaxSize || height > Image::MaxSize || png_get_rowbytes(png, info) != width * sizeof(Color))
 			{
-				return false;
+				png_error(png, "unexpected row size after transformations");
 			}
 			if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE)
 			{
@@ -154,15 +216,18 @@ namespace brx::pngIO
 
 	Image Decode(IReader& reader)
 	{
-		png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+		Report report;
+		png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &report, OnError, OnWarning);
 		if (!png)
 		{
+			detail::LogDamagedImage(L"pngIO::Decode()", L"no decoder");
 			return {};
 		}
 		png_infop info = png_create_info_struct(png);
 		if (!info)
 		{
 			png_destroy_read_struct(&png, nullptr, nullptr);
+			detail::LogDamagedImage(L"pngIO::Decode()", L"no decoder");
 			return {};
 		}
 		Image image;
@@ -171,6 +236,17 @@ namespace brx::pngIO
 		png_destroy_read_struct(&png, &info, nullptr);
 		if (!decoded)
 		{
+			// A side over the engine's limit shows as a warning before the header's error.
+			const bool overLimit = report.lastWarning.find("exceeds user limit") != std::string::npos;
+			const String reason = CharacterSet::WidenASCII(overLimit ? report.lastWarning : report.error);
+			if (report.unsupported || overLimit)
+			{
+				detail::LogUnsupportedImage(L"pngIO::Decode()", reason);
+			}
+			else
+			{
+				detail::LogDamagedImage(L"pngIO::Decode()", reason);
+			}
 			return {};
 		}
 		return image;

@@ -1,6 +1,8 @@
 #include "engine/data/image/ppm/PPM.h"
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include "engine/core/format/Format.h"
 #include "engine/data/binary/BinaryReader.h"
 #include "engine/data/image/CodecIO.h"
 #include "engine/data/io/IReader.h"
@@ -93,27 +95,56 @@ namespace brx::ppmIO
 			const uint8* m_end;
 		};
 
+		constexpr const wchar_t* Name = L"ppmIO::Decode()";
+
+		// The magic is not what decides how the text is read, but when reading fails, a
+		// magic of another of the family's kinds (binary samples, grey, bitmaps) says why.
+		void LogRefusal(const Array<uint8>& data, const String& reason)
+		{
+			const bool otherKind = data.size() >= 2 && data[0] == 'P' && data[1] != 0 && std::strchr("124567", data[1]);
+			if (otherKind)
+			{
+				detail::LogUnsupportedImage(Name, String(L"P") + static_cast<wchar_t>(data[1]));
+			}
+			else
+			{
+				detail::LogDamagedImage(Name, reason);
+			}
+		}
+
 		[[nodiscard]] Image Parse(const Array<uint8>& data)
 		{
 			Text text(data.data(), data.size());
 			std::string line;
 			text.readLine(line);
 			int width = 0, height = 0;
-			if (std::sscanf(text.readHeaderLine().c_str(), "%d%d", &width, &height) != 2
-				|| width < 1 || width > Image::MaxSize || height < 1 || height > Image::MaxSize)
+			if (std::sscanf(text.readHeaderLine().c_str(), "%d%d", &width, &height) != 2 || width < 1 || height < 1)
 			{
+				LogRefusal(data, L"size");
+				return {};
+			}
+			if (width > Image::MaxSize || height > Image::MaxSize)
+			{
+				detail::LogUnsupportedImage(Name, ToString(int32{ width }) + L" x " + ToString(int32{ height }));
 				return {};
 			}
 			int maxValue = 0;
-			if (std::sscanf(text.readHeaderLine().c_str(), "%d", &maxValue) != 1 || maxValue < 1 || maxValue > 255)
+			if (std::sscanf(text.readHeaderLine().c_str(), "%d", &maxValue) != 1 || maxValue < 1)
 			{
+				LogRefusal(data, L"maximum value");
+				return {};
+			}
+			// Samples of two bytes are valid but not read.
+			if (maxValue > 255)
+			{
+				detail::LogUnsupportedImage(Name, L"maximum value " + ToString(int32{ maxValue }));
 				return {};
 			}
 			// Every sample takes a digit and a separator: a header alone costs no pixel memory.
 			const size_t samples = static_cast<size_t>(width) * height * 3;
 			if (text.left() < samples * 2 - 1)
 			{
-				detail::LogDamagedImage(L"ppmIO::Decode()", L"samples");
+				LogRefusal(data, L"samples");
 				return {};
 			}
 			Image image(width, height);
@@ -122,7 +153,7 @@ namespace brx::ppmIO
 				int32 r = 0, g = 0, b = 0;
 				if (!text.readInt(r) || !text.readInt(g) || !text.readInt(b))
 				{
-					detail::LogDamagedImage(L"ppmIO::Decode()", L"samples");
+					LogRefusal(data, L"samples");
 					return {};
 				}
 				if (maxValue == 255)
@@ -142,7 +173,12 @@ namespace brx::ppmIO
 	Image DecodeFile(const String& path)
 	{
 		BinaryReader reader(path);
-		return reader.isOpened() ? Decode(reader) : Image();
+		if (!reader.isOpened())
+		{
+			detail::LogDamagedImage(L"ppmIO::DecodeFile()", L"cannot open \"" + path + L"\"");
+			return {};
+		}
+		return Decode(reader);
 	}
 
 	Image Decode(IReader& reader)
@@ -150,11 +186,13 @@ namespace brx::ppmIO
 		const int64 size = detail::BytesLeft(reader);
 		if (size > MaxStreamSize)
 		{
+			detail::LogUnsupportedImage(Name, ToString(size) + L" bytes");
 			return {};
 		}
 		const Array<uint8> data = detail::ReadToEnd(reader);
 		if (static_cast<int64>(data.size()) != size)
 		{
+			detail::LogDamagedImage(Name, L"short read");
 			return {};
 		}
 		return Parse(data);

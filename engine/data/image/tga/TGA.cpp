@@ -26,15 +26,13 @@ namespace brx::tgaIO
 		uint8 header[HeaderSize];
 		if (reader.read(header, static_cast<int64>(HeaderSize)) != static_cast<int64>(HeaderSize))
 		{
+			detail::LogDamagedImage(L"tgaIO::Decode()", L"header");
 			return {};
 		}
 		const uint8 bitCount = header[16];
-		if (bitCount == 8 || bitCount == 16)
-		{
-			return {};
-		}
 		// Everything is checked before anything is allocated: the sides reach 65535 and the
-		// depth 255, and a header alone must not cost more than its own bytes.
+		// depth 255, and a header alone must not cost more than its own bytes. Colour-mapped,
+		// grey and run-length files are valid; only uncompressed true colour is read.
 		if (header[2] != UncompressedTrueColor || (bitCount != 24 && bitCount != 32))
 		{
 			detail::LogUnsupportedImage(L"tgaIO::Decode()", L"type " + ToString(uint32{ header[2] }) + L", " + ToString(uint32{ bitCount }) + L" bit");
@@ -44,7 +42,8 @@ namespace brx::tgaIO
 		const int32 height = GetUint16(header + 14);
 		if (width < 1 || width > Image::MaxSize || height < 1 || height > Image::MaxSize)
 		{
-			detail::LogDamagedImage(L"tgaIO::Decode()", ToString(width) + L" x " + ToString(height));
+			const bool empty = width < 1 || height < 1;
+			(empty ? detail::LogDamagedImage : detail::LogUnsupportedImage)(L"tgaIO::Decode()", ToString(width) + L" x " + ToString(height));
 			return {};
 		}
 		// The ID field and any colour map (unused by true-colour pixels) come before the pixels.

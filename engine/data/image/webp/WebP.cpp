@@ -55,9 +55,11 @@ namespace brx::webpIO
 
 	Image Decode(IReader& reader)
 	{
+		constexpr const wchar_t* Name = L"webpIO::Decode()";
 		WebPDecoderConfig config;
 		if (!WebPInitDecoderConfig(&config))
 		{
+			detail::LogDamagedImage(Name, L"no decoder");
 			return {};
 		}
 		config.output.colorspace = MODE_RGBA;
@@ -66,10 +68,12 @@ namespace brx::webpIO
 		const Array<uint8> data = detail::ReadToEnd(reader);
 		if (static_cast<int64>(data.size()) != expected)
 		{
+			detail::LogDamagedImage(Name, L"short read");
 			return {};
 		}
-		if (WebPGetFeatures(data.data(), data.size(), &config.input) != VP8_STATUS_OK)
+		if (const VP8StatusCode status = WebPGetFeatures(data.data(), data.size(), &config.input); status != VP8_STATUS_OK)
 		{
+			(status == VP8_STATUS_UNSUPPORTED_FEATURE ? detail::LogUnsupportedImage : detail::LogDamagedImage)(Name, L"status " + ToString(static_cast<int32>(status)));
 			return {};
 		}
 		// The library takes sides up to 16383: checked before it allocates anything.
@@ -77,7 +81,7 @@ namespace brx::webpIO
 		const int height = config.input.height;
 		if (width < 1 || width > Image::MaxSize || height < 1 || height > Image::MaxSize)
 		{
-			detail::LogUnsupportedImage(L"webpIO::Decode()", ToString(int32{ width }) + L" x " + ToString(int32{ height }));
+			(width < 1 || height < 1 ? detail::LogDamagedImage : detail::LogUnsupportedImage)(Name, ToString(int32{ width }) + L" x " + ToString(int32{ height }));
 			return {};
 		}
 		// Decoded straight into the image: no second copy of the pixels.
@@ -90,7 +94,7 @@ namespace brx::webpIO
 		const VP8StatusCode status = WebPDecode(data.data(), data.size(), &config);
 		if (status != VP8_STATUS_OK)
 		{
-			detail::LogDamagedImage(L"webpIO::Decode()", L"status " + ToString(static_cast<int32>(status)));
+			(status == VP8_STATUS_UNSUPPORTED_FEATURE ? detail::LogUnsupportedImage : detail::LogDamagedImage)(Name, L"status " + ToString(static_cast<int32>(status)));
 			return {};
 		}
 		return image;

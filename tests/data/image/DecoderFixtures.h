@@ -1,0 +1,295 @@
+#pragma once
+// Small files of the kinds real decoders meet: damaged ones, valid ones of kinds the
+// engine does not read, and valid ones it must not turn away. Shared by the image tests
+// and the refusal benchmark.
+#include <string>
+#include <vector>
+#include <turbojpeg.h>
+#include "engine/data/image/Image.h"
+
+namespace brx::test
+{
+	enum class Verdict
+	{
+		Decoded,
+
+		// Refused with the log line for a damaged or short file.
+		Damaged,
+
+		// Refused with the log line for a valid file of a kind that is not read.
+		Unsupported,
+	};
+
+	struct DecoderFixture
+	{
+		const char* name;
+
+		std::string bytes;
+
+		// Unspecified: found by signature.
+		ImageFormat format;
+
+		Verdict verdict;
+
+		// Decoded: the size; refused: ignored.
+		Size size;
+
+		// Refused: a part of the log line's detail.
+		const wchar_t* detail = L"";
+
+		// Decoded: when not empty, a file whose picture this one's must equal.
+		std::string reference = {};
+	};
+
+	namespace fixture
+	{
+		using namespace std::string_literals;
+
+		[[nodiscard]] inline std::string BigEndian32(const uint32 value)
+		{
+			return { static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8), static_cast<char>(value) };
+		}
+
+		[[nodiscard]] inline std::string LittleEndian(const uint32 value, const int32 bytes)
+		{
+			std::string out;
+			for (int32 i = 0; i < bytes; ++i)
+			{
+				out.push_back(static_cast<char>(value >> (8 * i)));
+			}
+			return out;
+		}
+
+		[[nodiscard]] inline uint32 CRC32(const std::string& bytes)
+		{
+			uint32 crc = 0xFFFFFFFFu;
+			for (const char c : bytes)
+			{
+				crc ^= static_cast<uint8>(c);
+				for (int32 k = 0; k < 8; ++k)
+				{
+					crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+				}
+			}
+			return ~crc;
+		}
+
+		// A chunk whose length field says `declared`, whatever data follows.
+		[[nodiscard]] inline std::string PNGChunk(const std::string& type, const std::string& data, const uint32 declared)
+		{
+			return BigEndian32(declared) + type + data + BigEndian32(CRC32(type + data));
+		}
+
+		[[nodiscard]] inline std::string PNGChunk(const std::string& type, const std::string& data)
+		{
+			return PNGChunk(type, data, static_cast<uint32>(data.size()));
+		}
+
+		// The signature and the header of a 1 x 1 RGB picture.
+		[[nodiscard]] inline std::string PNGStart()
+		{
+			return "\x89PNG\r\n\x1A\n"s + PNGChunk("IHDR", BigEndian32(1) + BigEndian32(1) + "\x08\x02\x00\x00\x00"s);
+		}
+
+		// A whole 1 x 1 PNG with `extra` chunks after its header: one stored zlib block.
+		[[nodiscard]] inline std::string PNGWith(const std::string& extra)
+		{
+			const std::string row = "\x00\x10\x20\x30"s;
+			uint32 a = 1, b = 0;
+			for (const char c : row)
+			{
+				a = (a + static_cast<uint8>(c)) % 65521;
+				b = (b + a) % 65521;
+			}
+			const std::string zlib = "\x78\x01\x01\x04\x00\xFB\xFF"s + row + BigEndian32((b << 16) | a);
+			return PNGStart() + extra + PNGChunk("IDAT", zlib) + PNGChunk("IEND", "");
+		}
+
+		// What the libraries' crash files look like: a chunk claiming 1 to 2 GB, then a few bytes.
+		[[nodiscard]] inline std::string PNGHugeChunk(const std::string& type, const std::string& data, const uint32 declared)
+		{
+			return PNGStart() + BigEndian32(declared) + type + data;
+		}
+
+		[[nodiscard]] inline std::string MakeJPEG(const int32 width, const int32 height, const int flags = 0)
+		{
+			Image image(width, height);
+			for (int32 y = 0; y < height; ++y)
+			{
+				for (int32 x = 0; x < width; ++x)
+				{
+					image(x, y) = Color(static_cast<uint8>(x * 9), static_cast<uint8>(y * 7), static_cast<uint8>((x ^ y) * 5), 255);
+				}
+			}
+			tjhandle handle = tjInitCompress();
+			unsigned char* buffer = nullptr;
+			unsigned long size = 0;
+			tjCompress2(handle, image.dataAsUint8(), width, 0, height, TJPF_RGBX, &buffer, &size, TJSAMP_420, 90, flags);
+			std::string out(reinterpret_cast<const char*>(buffer), size);
+			tjFree(buffer);
+			tjDestroy(handle);
+			return out;
+		}
+
+		// The position of a marker's FF byte.
+		[[nodiscard]] inline size_t Marker(const std::string& jpeg, const uint8 code)
+		{
+			return jpeg.find("\xFF"s + static_cast<char>(code));
+		}
+
+		// The stream without its APP0 segment: it starts FF D8 FF DB.
+		[[nodiscard]] inline std::string WithoutAPP0(const std::string& jpeg)
+		{
+			const size_t length = (static_cast<uint8>(jpeg[4]) << 8) | static_cast<uint8>(jpeg[5]);
+			return jpeg.substr(0, 2) + jpeg.substr(4 + length);
+		}
+
+		// Entropy data made of all-one codes, which no Huffman table holds.
+		[[nodiscard]] inline std::string WithBadCodes(std::string jpeg)
+		{
+			const size_t scan = Marker(jpeg, 0xDA);
+			const size_t at = scan + 2 + ((static_cast<uint8>(jpeg[scan + 2]) << 8) | static_cast<uint8>(jpeg[scan + 3])) + 4;
+			std::string ones;
+			for (int32 i = 0; i < 8; ++i)
+			{
+				ones += "\xFF\x00"s;
+			}
+			return jpeg.replace(at, ones.size(), ones);
+		}
+
+		// One frame on a screen; `globalColors` and `localColors` give a table of 2 entries.
+		[[nodiscard]] inline std::string GIF(const uint32 frameWidth, const bool globalColors, const bool localColors)
+		{
+			std::string bytes = "GIF89a"s + LittleEndian(2, 2) + LittleEndian(1, 2) + (globalColors ? "\x80"s : "\x00"s) + "\x00\x00"s;
+			if (globalColors)
+			{
+				bytes += "\x00\x00\x00\xFF\xFF\xFF"s;
+			}
+			bytes += "\x2C"s + LittleEndian(0, 4) + LittleEndian(frameWidth, 2) + LittleEndian(1, 2) + (localColors ? "\x80"s : "\x00"s);
+			if (localColors)
+			{
+				bytes += "\xFF\x00\x00\x00\xFF\x00"s;
+			}
+			// Clear, index 0, index 1, end, in 3-bit codes.
+			return bytes + "\x02\x02\x44\x0A\x00\x3B"s;
+		}
+
+		[[nodiscard]] inline std::string BMP(const uint32 infoSize, const uint16 bits, const uint32 compression, const uint32 colorsUsed, const std::string& rest)
+		{
+			std::string header = "BM"s + LittleEndian(0, 4) + LittleEndian(0, 4) + LittleEndian(0, 4) + LittleEndian(infoSize, 4)
+				+ LittleEndian(2, 4) + LittleEndian(2, 4) + LittleEndian(1, 2) + LittleEndian(bits, 2) + LittleEndian(compression, 4)
+				+ LittleEndian(0, 4) + LittleEndian(0, 8) + LittleEndian(colorsUsed, 4) + LittleEndian(0, 4);
+			return header + rest;
+		}
+
+		[[nodiscard]] inline std::string TGA(const uint8 mapType, const uint8 type, const uint8 bits, const std::string& rest)
+		{
+			std::string header(18, '\0');
+			header[1] = static_cast<char>(mapType);
+			header[2] = static_cast<char>(type);
+			if (mapType)
+			{
+				header.replace(5, 3, LittleEndian(2, 2) + "\x18"s);
+			}
+			header.replace(12, 4, LittleEndian(2, 2) + LittleEndian(2, 2));
+			header[16] = static_cast<char>(bits);
+			return header + rest;
+		}
+
+		// A 16 x 16 RGB TIFF stored in one tile.
+		[[nodiscard]] inline std::string TiledTIFF()
+		{
+			struct Entry
+			{
+				uint16 tag, type;
+
+				uint32 count, value;
+			};
+			constexpr uint32 EntryCount = 11;
+			constexpr uint32 BitsAt = 8 + 2 + EntryCount * 12 + 4;
+			constexpr uint32 TileAt = BitsAt + 6;
+			const Entry entries[EntryCount] = {
+				{ 256, 3, 1, 16 }, { 257, 3, 1, 16 }, { 258, 3, 3, BitsAt }, { 259, 3, 1, 1 }, { 262, 3, 1, 2 }, { 277, 3, 1, 3 },
+				{ 284, 3, 1, 1 }, { 322, 3, 1, 16 }, { 323, 3, 1, 16 }, { 324, 4, 1, TileAt }, { 325, 4, 1, 16 * 16 * 3 },
+			};
+			std::string bytes = "II*\x00"s + LittleEndian(8, 4) + LittleEndian(EntryCount, 2);
+			for (const Entry& e : entries)
+			{
+				bytes += LittleEndian(e.tag, 2) + LittleEndian(e.type, 2) + LittleEndian(e.count, 4) + LittleEndian(e.value, 4);
+			}
+			return bytes + LittleEndian(0, 4) + LittleEndian(8, 2) + LittleEndian(8, 2) + LittleEndian(8, 2) + std::string(16 * 16 * 3, '\x40');
+		}
+	}
+
+	// Every fixture; the GIF ones that decode need the GDI+ component.
+	[[nodiscard]] inline std::vector<DecoderFixture> DecoderFixtures()
+	{
+		using namespace fixture;
+		using namespace std::string_literals;
+		const std::string jpeg = MakeJPEG(48, 32);
+		// Half the entropy data.
+		const size_t scan = Marker(jpeg, 0xDA);
+		const size_t truncated = scan + (jpeg.size() - scan) / 2;
+		const size_t quantisation = Marker(jpeg, 0xDB);
+		const size_t end = Marker(jpeg, 0xD9);
+		const std::string between = std::string(jpeg).insert(quantisation, "\x00\x12\x34"s);
+		// An Exif segment whose length stops short of its data.
+		const std::string exif = jpeg.substr(0, 2) + "\xFF\xE1\x00\x08" "Exif\x00\x00" "MM\x00\x2A\x00\x00\x00\x08\x00\x00\x00\x00"s + jpeg.substr(2);
+		// A progressive file with bytes before its second scan, cut in a later scan.
+		std::string progressive = MakeJPEG(48, 32, TJFLAG_PROGRESSIVE);
+		const size_t secondScan = progressive.find("\xFF\xDA"s, Marker(progressive, 0xDA) + 2);
+		progressive.insert(secondScan, "\x00\x12\x34"s);
+		progressive.resize(secondScan + (progressive.size() - secondScan) / 2);
+		std::string commentFirst = WithoutAPP0(jpeg);
+		commentFirst.insert(2, "\xFF\xFE\x00\x06" "note"s);
+		return {
+			// The platform's GIF decoder faults on a frame with no colour table at all.
+			{ "GIFWithoutAnyColourTable",
+				"GIF87a\x01\x00\x01\x00\x00\x00\x00\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x08\x04\x00\x01\x04\x04\x00\x2C"
+				"\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3B\x00\x00"s,
+				ImageFormat::Unspecified, Verdict::Unsupported, {}, L"frame 0 has no colour table" },
+			{ "GIFLocalColoursOnly", GIF(2, false, true), ImageFormat::Unspecified, Verdict::Decoded, Size(2, 1) },
+			{ "GIFFrameTooWide", GIF(9000, true, false), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"frame 0: 9000 x 1" },
+			{ "GIFCutInTheColourTable", GIF(2, true, false).substr(0, 16), ImageFormat::Unspecified, Verdict::Damaged, {} },
+			{ "GIFCutInTheFrame", GIF(2, false, true).substr(0, 27), ImageFormat::Unspecified, Verdict::Damaged, {} },
+			{ "GIFWithoutFrames", GIF(2, true, false).substr(0, 19) + "\x3B"s, ImageFormat::Unspecified, Verdict::Damaged, {} },
+			// Ancillary chunks declaring 1 to 2 GB in files of a few dozen bytes.
+			{ "PNGHugeText", PNGHugeChunk("tEXt", "Title\0abc"s, 0x48000000u), ImageFormat::Unspecified, Verdict::Damaged, {}, L"tEXt chunk of 1207959552 bytes" },
+			{ "PNGHugeInternationalText", PNGHugeChunk("iTXt", "XML\0\0\0en\0"s, 0x7FFFFFFFu), ImageFormat::Unspecified, Verdict::Damaged, {}, L"iTXt chunk" },
+			{ "PNGHugeCompressedText", PNGHugeChunk("zTXt", "Comment\0\0\x78"s, 0x40000001u), ImageFormat::Unspecified, Verdict::Damaged, {}, L"zTXt chunk" },
+			{ "PNGHugeSuggestedPalette", PNGHugeChunk("sPLT", "pal\0\x08"s, 0x60000000u), ImageFormat::Unspecified, Verdict::Damaged, {}, L"sPLT chunk" },
+			{ "PNGHugeCalibration", PNGHugeChunk("pCAL", "cal\0\0\0\0\0"s, 0x50000000u), ImageFormat::Unspecified, Verdict::Damaged, {}, L"pCAL chunk" },
+			{ "PNGHugeScale", PNGHugeChunk("sCAL", "\x01" "0.25\0"s, 0x7FFFFFF0u), ImageFormat::Unspecified, Verdict::Damaged, {}, L"sCAL chunk" },
+			// Benign problems keep the picture: an sRGB chunk with an unknown intent, a text chunk with a bad checksum.
+			{ "PNGBenignErrors", PNGWith(PNGChunk("sRGB", "\x09"s) + PNGChunk("tEXt", "a\0b"s).replace(11, 4, "\0\0\0\0"s)), ImageFormat::Unspecified, Verdict::Decoded, Size(1, 1) },
+			{ "PNGOrdinaryText", PNGWith(PNGChunk("tEXt", "Title\0Kestrova"s)), ImageFormat::Unspecified, Verdict::Decoded, Size(1, 1) },
+			// Warnings that leave every pixel: bytes between segments, before the end, in a damaged Exif block.
+			{ "JPEGBytesBetweenSegments", between, ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
+			{ "JPEGBytesBeforeEnd", std::string(jpeg).insert(end, "\x00\x00\x00\x00"s), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
+			{ "JPEGDamagedExif", exif, ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
+			// Any first segment after FF D8 FF: a table, a comment.
+			{ "JPEGStartingWithATable", WithoutAPP0(jpeg), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
+			{ "JPEGStartingWithAComment", commentFirst, ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
+			// Lost pixels: a truncated file (also behind a harmless warning), corrupt entropy data.
+			{ "JPEGTruncated", jpeg.substr(0, truncated), ImageFormat::Unspecified, Verdict::Damaged, {}, L"Premature end" },
+			{ "JPEGTruncatedAfterExtraBytes", between.substr(0, truncated + 3), ImageFormat::Unspecified, Verdict::Damaged, {}, L"Premature end" },
+			{ "JPEGProgressiveTruncatedAfterExtraBytes", progressive, ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
+			{ "JPEGCorruptEntropyAfterExtraBytes", WithBadCodes(between), ImageFormat::Unspecified, Verdict::Damaged, {}, L"Corrupt JPEG data" },
+			{ "JPEGCorruptEntropyData", WithBadCodes(jpeg), ImageFormat::Unspecified, Verdict::Damaged, {}, L"Corrupt JPEG data" },
+			{ "JPEGNoFrame", "\xFF\xD8\xFF\xE0 nonsense and more"s, ImageFormat::Unspecified, Verdict::Damaged, {}, L"no frame" },
+			{ "JPEGTooWide", std::string(jpeg).replace(Marker(jpeg, 0xC0) + 7, 2, "\x23\x28"s), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"9000 x 32" },
+			// Valid files of kinds that are not read.
+			{ "BMPVersion5Header", BMP(124, 24, 0, 0, std::string(16 + 70, '\0')), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"124 bytes" },
+			{ "BMPVersion4Header", BMP(108, 24, 0, 0, std::string(16 + 54, '\0')), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"108 bytes" },
+			{ "BMPShortPalette", BMP(40, 8, 0, 16, std::string(16 * 4 + 8, '\x01')), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"16 palette entries" },
+			{ "BMPRunLength", BMP(40, 8, 1, 0, std::string(1024 + 8, '\0')), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"compression 1" },
+			{ "TGAColourMapped", TGA(1, 1, 8, std::string(6 + 4, '\0')), ImageFormat::TGA, Verdict::Unsupported, {}, L"type 1" },
+			{ "TGAGrey", TGA(0, 3, 8, std::string(4, '\x80')), ImageFormat::TGA, Verdict::Unsupported, {}, L"type 3" },
+			{ "PPMBinary", "P6\n2 1\n255\n\x01\x02\x03\x04\x05\x06"s, ImageFormat::PPM, Verdict::Unsupported, {}, L"P6" },
+			{ "PGMBinary", "P5\n2 2\n255\n\x01\x02\x03\x04"s, ImageFormat::PPM, Verdict::Unsupported, {}, L"P5" },
+			{ "PPMSixteenBit", "P3\n1 1\n65535\n1 2 3\n"s, ImageFormat::PPM, Verdict::Unsupported, {}, L"65535" },
+			{ "TIFFTiled", TiledTIFF(), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"tiled" },
+			{ "Unrecognised", std::string(32, 'x'), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"not recognised" },
+		};
+	}
+}
