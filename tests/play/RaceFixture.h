@@ -29,6 +29,12 @@ namespace kestrova::test
 		return brx::String(std::wstring(L"Z:" BRX_TEST_CONTENT_DIR L"/Stage/")) + name + L"/";
 	}
 
+	// The map file of a stage kept with the tests.
+	inline std::string FixtureMap(const wchar_t* name)
+	{
+		return brx::test::ReadFileBytes(brx::String(std::wstring(L"Z:" BRX_TEST_SOURCE_DIR L"/play/fixtures/")) + name + L"/map.csv");
+	}
+
 	// A player who heads for the current target: runs toward it, jumps at walls, edges and
 	// steps, and climbs walls by jumping from one to the other.
 	class Runner

@@ -62,7 +62,7 @@ namespace
 		{
 			// The checkpoint's burst is random.
 			brx::GetDefaultRNG().seed(47);
-			const std::string map = brx::test::ReadFileBytes(brx::String(std::wstring(L"Z:" BRX_TEST_SOURCE_DIR L"/play/fixtures/swing_stage/map.csv")));
+			const std::string map = kestrova::test::FixtureMap(L"swing_stage");
 			ASSERT_FALSE(map.empty());
 			m_runner = kestrova::test::Runner();
 			// The footer shows the folder's name.

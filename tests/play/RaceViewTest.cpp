@@ -152,6 +152,60 @@ namespace
 		brx::BrixEngine::GetRenderer2D()->discard();
 	}
 
+	// The START banner lives 3.5 s of unpaused time and holds the race for 2.5 s of it; the GOAL
+	// banner follows the goal with its jingles and comes back every 2 s for as long as the scene runs.
+	TEST_F(RaceTest, CutInsLiveByTheRaceStateAndTheirClocksStopWithThePause)
+	{
+		const std::string map = kestrova::test::FixtureMap(L"swing_stage");
+		ASSERT_FALSE(map.empty());
+		enterMap(map, EnumStyle::HookShooter);
+		Player& player = Player::Instance();
+		const auto cutIns = [this] { return brx::BrixEngine::GetEffect()->getElementCount(m_scene->cutIns.effects.id()); };
+		const auto frames = [this](const int n) {
+			for (int i = 0; i < n; ++i)
+			{
+				frame();
+			}
+		};
+		EXPECT_EQ(cutIns(), 0u) << "nothing before the fall ends";
+		ASSERT_TRUE(raceUntil(1, 200));
+		ASSERT_TRUE(frame());
+		EXPECT_EQ(cutIns(), 1u);
+		frames(59);
+
+		// Two seconds of pause, then the countdown goes on from where it stood.
+		m_scene->pauseMenu.open = true;
+		frames(120);
+		EXPECT_EQ(player.raceState, 1);
+		EXPECT_FALSE(player.controllable);
+		EXPECT_EQ(cutIns(), 1u);
+		m_scene->pauseMenu.open = false;
+		int toStart = 0;
+		while (player.raceState == 1 && toStart < 400)
+		{
+			ASSERT_TRUE(frame());
+			++toStart;
+		}
+		// 1.5 s left, and a frame each way for the pause to end.
+		EXPECT_NEAR(toStart, 90, 3);
+		frames(55);
+		EXPECT_EQ(cutIns(), 1u) << "sliding out";
+		frames(10);
+		EXPECT_EQ(cutIns(), 0u) << "gone 3.5 s after it came";
+
+		ASSERT_TRUE(raceUntil(3, 60 * 30)) << Where();
+		ASSERT_TRUE(frame());
+		EXPECT_EQ(cutIns(), 2u) << "the GOAL banner and its jingles";
+		frames(62);
+		EXPECT_EQ(cutIns(), 1u) << "the jingles end after a second";
+		for (int second = 0; second < 6; ++second)
+		{
+			frames(60);
+			// Between an ended banner and its replacement the request stands.
+			EXPECT_TRUE(cutIns() == 1u || (cutIns() == 0u && TextureManager::Instance().cutInRequested)) << second << " s on";
+		}
+	}
+
 	TEST_F(RaceTest, RecordBannersShowTheirPlaceOnlyAfterTheGoal)
 	{
 		enterStage(L"01_Runway");
