@@ -1,4 +1,5 @@
 #include "game/frame/PauseMenu.h"
+#include <memory>
 #include "engine/core/input/Input.h"
 #include "engine/core/window/Window.h"
 #include "game/frame/AssetArchives.h"
@@ -19,6 +20,14 @@ MyMenu::MyMenuManager& PauseMenu::activeMenu()
 {
 	const brx::int32 race = Player::Instance().raceState;
 	return (race == 3 || race == 4) ? clearMenu : pauseMenu;
+}
+
+void PauseMenu::destroy()
+{
+	// The dialog goes with the window, so it no longer holds the input.
+	GameSystem::Instance().twitterDialogActive = 0;
+	std::destroy_at(this);
+	std::construct_at(this);
 }
 
 void PauseMenu::init()

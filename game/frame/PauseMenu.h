@@ -20,8 +20,10 @@ public:
 
 	~PauseMenu() = default;
 
-	// For a scene whose construction fails half-way.
-	void destroy() {}
+	// For a scene whose construction fails half-way: frees what the destructor frees (menus,
+	// their fonts and pictures, the dialog's windows and client) and leaves a closed window
+	// that init can build again.
+	void destroy();
 
 	// Every start of the stage: closed, both menus rebuilt.
 	void init();

@@ -66,25 +66,6 @@ namespace TbCutInEffect
 		}
 		layout(position.x, position.y);
 
-		const std::array<bool, 3> rows{ t >= 1.0 && t <= 2.5, t >= 1.5 && t <= 2.5, t >= 2.0 && t <= 2.5 };
-		const wchar_t* text = L" ";
-		if (t > 2.5)
-		{
-			text = L"START";
-		}
-		else if (t > 2.0)
-		{
-			text = L"1";
-		}
-		else if (t > 1.5)
-		{
-			text = L"2";
-		}
-		else if (t > 1.0)
-		{
-			text = L"3";
-		}
-
 		// The banner holds the race until the countdown ends. A goal already reached stays
 		// a goal: the countdown only moves a race that has not finished.
 		Player& player = Player::Instance();
@@ -94,27 +75,50 @@ namespace TbCutInEffect
 			player.raceState = t > 2.5 ? 2 : 1;
 		}
 
-		draw(position, rows, L"~~~~~", text);
+		const BannerFace face = Face(t);
+		draw(position, face.rows, L"~~~~~", face.text);
 		return t < 3.5;
+	}
+
+	BannerFace CutInStart::Face(const double t)
+	{
+		BannerFace face;
+		face.rows = { t >= 1.0 && t <= 2.5, t >= 1.5 && t <= 2.5, t >= 2.0 && t <= 2.5 };
+		if (t > 2.5)
+		{
+			face.text = L"START";
+		}
+		else if (t > 2.0)
+		{
+			face.text = L"1";
+		}
+		else if (t > 1.5)
+		{
+			face.text = L"2";
+		}
+		else if (t > 1.0)
+		{
+			face.text = L"3";
+		}
+		return face;
+	}
+
+	BannerFace CutInGoal::Face(const double t)
+	{
+		BannerFace face;
+		face.rows = { t > 0.5 && t < 1.0, t > 1.0 && t < 1.5, t > 1.5 && t < 2.0 };
+		// Lit, dark, lit again: the text blinks with the sweep.
+		if (t > 1.5 || (t > 0.5 && t <= 1.0))
+		{
+			face.text = L"GOAL";
+		}
+		return face;
 	}
 
 	bool CutInGoal::update(const double t)
 	{
-		const std::array<bool, 3> rows{ t > 0.5 && t < 1.0, t > 1.0 && t < 1.5, t > 1.5 && t < 2.0 };
-		const wchar_t* text = L" ";
-		if (t > 1.5)
-		{
-			text = L"GOAL";
-		}
-		else if (t > 1.0)
-		{
-			text = L" ";
-		}
-		else if (t > 0.5)
-		{
-			text = L"GOAL";
-		}
-		draw(basePosition, rows, L"~~~~", text);
+		const BannerFace face = Face(t);
+		draw(basePosition, face.rows, L"~~~~", face.text);
 		if (t >= 2.0)
 		{
 			TextureManager& textures = TextureManager::Instance();

@@ -11,6 +11,14 @@ class SoundTable;
 // The banners of a race: the START countdown and the repeating GOAL.
 namespace TbCutInEffect
 {
+	// What a banner shows at a moment: the lit lamp rows (top, middle, bottom) and its text.
+	struct BannerFace
+	{
+		std::array<bool, 3> rows{};
+
+		const wchar_t* text = L" ";
+	};
+
 	// The banner and its two columns of three lamps.
 	struct Banner
 	{
@@ -40,6 +48,9 @@ namespace TbCutInEffect
 
 		bool update(double t) override;
 
+		// The countdown at t seconds.
+		[[nodiscard]] static BannerFace Face(double t);
+
 		std::array<bool, 4> beeped{};
 	};
 
@@ -49,6 +60,9 @@ namespace TbCutInEffect
 		explicit CutInGoal(const brx::Vec2& position) : Banner(position) {}
 
 		bool update(double t) override;
+
+		// The blink and lamp sweep at t seconds.
+		[[nodiscard]] static BannerFace Face(double t);
 	};
 
 	// The three goal jingles.

@@ -61,8 +61,7 @@ void LapTimer::start()
 	totalTime = 0.0;
 	smallFont = HudFont(12);
 	largeFont = HudFont(16);
-	// A line and a clear gap: the font's own height is close to its size in points times 1.5.
-	lineHeight = smallFont.height() + 6;
+	lineHeight = 20;
 	sectionText = ZeroTime;
 	fadeTime = 0.5;
 	LapRecords::Instance().load(StageData::Instance().getFolder());
@@ -128,40 +127,72 @@ void LapTimer::update()
 	sectionFade = std::min(sectionFade + player.frameTime, fadeTime);
 }
 
+TimePanelLayout LapTimer::layout(const brx::int32 w) const
+{
+	const brx::int32 lapCount = static_cast<brx::int32>(laps.size());
+	const brx::int32 h = lineHeight;
+	TimePanelLayout l;
+	const brx::int32 wT = Width(smallFont, ZeroTime);
+	const brx::int32 x0 = w - h - wT;
+	const brx::int32 y0 = h;
+	l.lapBackdrop = brx::Rect(x0 - h / 2, y0 - h / 2, wT + h, (lapCount + 5) * h);
+	l.lapLabel = { x0, y0 };
+	// One line left empty between the laps and the total.
+	l.totalLabel = { x0, y0 + (lapCount + 2) * h };
+	l.total = { x0, y0 + (lapCount + 3) * h };
+
+	const brx::int32 wS = sectionTimeLabel(smallFont).region().w;
+	const brx::int32 x1 = w - 2 * (h + wS);
+	const brx::int32 y1 = h;
+	l.sectionBackdrop = brx::Rect(x1 - h / 2, y1 - h / 2, wS + h, 4 * h);
+	l.sectionLabel = { x1, y1 };
+
+	const brx::String banner = recordBanner();
+	l.banner = { w - (banner.empty() ? 0 : Width(largeFont, banner)) - h, (lapCount + 5) * h + 10 };
+	return l;
+}
+
+brx::String LapTimer::recordBanner() const
+{
+	const brx::int32 state = Player::Instance().raceState;
+	const LapRecords& records = LapRecords::Instance();
+	if ((state != 3 && state != 4) || records.lastTimePlace < 0 || records.lastTimePlace >= static_cast<brx::int32>(records.timeRecords.size()))
+	{
+		return {};
+	}
+	return PlaceText(records.lastTimePlace) + L" Record !";
+}
+
+bool LapTimer::shown() const
+{
+	return Player::Instance().checkPointCount > 0 && !laps.empty();
+}
+
 void LapTimer::draw() const
 {
 	const Player& player = Player::Instance();
-	if (player.checkPointCount <= 0 || laps.empty())
+	if (!shown())
 	{
 		return;
 	}
 	brx::Graphics2D::SetDepth(static_cast<brx::uint16>(TextureManager::Instance().recordDepth));
-	const brx::int32 w = brx::Window::BaseSize().x;
 	const brx::int32 lapCount = static_cast<brx::int32>(laps.size());
 	const brx::int32 h = lineHeight;
-	// Panels keep a fixed margin from the screen's edge and between each other.
-	constexpr brx::int32 Margin = 20;
-	constexpr brx::int32 Pad = 8;
+	const TimePanelLayout l = layout(brx::Window::BaseSize().x);
 
-	const brx::int32 wT = std::max({ Width(smallFont, ZeroTime), lapTimeLabel(smallFont).region().w, totalTimeLabel(smallFont).region().w });
-	const brx::int32 x0 = w - Margin - Pad - wT;
-	const brx::int32 y0 = Margin + Pad;
-	// The label, a line per lap, a gap, the total's label and the total.
-	const brx::int32 lapPanelBottom = y0 + (lapCount + 3) * h + smallFont.height() + Pad;
-	brx::Rect(x0 - Pad, y0 - Pad, wT + 2 * Pad, lapPanelBottom - (y0 - Pad)).draw(Backdrop);
-	lapTimeLabel(smallFont).draw(x0, y0, White);
+	l.lapBackdrop.draw(Backdrop);
+	lapTimeLabel(smallFont).draw(l.lapLabel.x, l.lapLabel.y, White);
 	for (brx::int32 i = 1; i <= lapCount; ++i)
 	{
-		smallFont(StrFromTime(laps[i - 1].time)).draw(x0, y0 + i * h, White);
+		smallFont(StrFromTime(laps[i - 1].time)).draw(l.lapLabel.x, l.lapLabel.y + i * h, White);
 	}
-	totalTimeLabel(smallFont).draw(x0, y0 + (lapCount + 2) * h, White);
-	smallFont(StrFromTime(totalTime)).draw(x0, y0 + (lapCount + 3) * h, White);
+	totalTimeLabel(smallFont).draw(l.totalLabel.x, l.totalLabel.y, White);
+	smallFont(StrFromTime(totalTime)).draw(l.total.x, l.total.y, White);
 
-	const brx::int32 wS = std::max(sectionTimeLabel(smallFont).region().w, Width(smallFont, ZeroTime));
-	const brx::int32 x1 = x0 - Pad - Margin - Pad - wS;
-	const brx::int32 y1 = y0;
-	// The label, the running section and the last one sliding down under it.
-	brx::Rect(x1 - Pad, y1 - Pad, wS + 2 * Pad, 2 * h + smallFont.height() + 2 * Pad).draw(Backdrop);
+	// The new section's clock fades in where the finished one stood, which slides a line down.
+	const brx::int32 x1 = l.sectionLabel.x;
+	const brx::int32 y1 = l.sectionLabel.y;
+	l.sectionBackdrop.draw(Backdrop);
 	sectionTimeLabel(smallFont).draw(x1, y1, White);
 	const double f = fadeTime > 0.0 ? sectionFade / fadeTime : 1.0;
 	const brx::String running = StrFromTime(sectionTime(std::min(player.lapsDone, lapCount - 1), player.targetCheckPoint));
@@ -171,11 +202,10 @@ void LapTimer::draw() const
 		smallFont(sectionText).draw(x1, y1 + h + h * f, White);
 	}
 
-	const LapRecords& records = LapRecords::Instance();
-	if ((player.raceState == 3 || player.raceState == 4) && records.lastTimePlace < static_cast<brx::int32>(records.timeRecords.size()))
+	const brx::String banner = recordBanner();
+	if (!banner.empty())
 	{
-		const brx::String banner = PlaceText(records.lastTimePlace) + L" Record !";
-		largeFont(banner).draw(w - Width(largeFont, banner) - Margin, lapPanelBottom + 10, Red);
+		largeFont(banner).draw(l.banner.x, l.banner.y, Red);
 	}
 }
 
@@ -276,7 +306,7 @@ brx::Size GuideCounter::size() const
 	return { iconRect.w + 2 * inset + Width(font, L"888/888"), iconRect.h + 2 * inset };
 }
 
-void GuideCounter::draw()
+void GuideCounter::draw(const brx::Rect& panel)
 {
 	const Player& player = Player::Instance();
 	const brx::int32 screenW = brx::Window::BaseSize().x;
@@ -296,14 +326,35 @@ void GuideCounter::draw()
 	const brx::String total = brx::ToString(player.guidesToTake);
 	font(total).draw(xb - Width(font, total), y, White);
 
-	const LapRecords& records = LapRecords::Instance();
-	if ((player.raceState == 3 || player.raceState == 4) && records.lastGuidePlace < static_cast<brx::int32>(records.guideRecords.size()))
+	const brx::String banner = recordBanner();
+	if (!banner.empty())
 	{
-		const brx::int32 place = records.lastGuidePlace;
-		const brx::String banner = place < 3 ? L"Guide Count " + PlaceText(place) + L" Record !" : L"Guide Count " + PlaceText(place) + L" Record !!";
-		// Under the section panel, which it would run into at the counter's height.
-		bannerFont(banner).drawAt(brx::Vec2(screenW / 2, 2 * iconRect.h + 110), Red);
+		bannerFont(banner).drawAt(bannerCentre(screenW, banner, panel), Red);
 	}
+}
+
+brx::String GuideCounter::recordBanner() const
+{
+	const brx::int32 state = Player::Instance().raceState;
+	const LapRecords& records = LapRecords::Instance();
+	const brx::int32 place = records.lastGuidePlace;
+	if ((state != 3 && state != 4) || place < 0 || place >= static_cast<brx::int32>(records.guideRecords.size()))
+	{
+		return {};
+	}
+	// From the fourth place on the banner cheers twice.
+	return L"Guide Count " + PlaceText(place) + (place < 3 ? L" Record !" : L" Record !!");
+}
+
+brx::Vec2 GuideCounter::bannerCentre(const brx::int32 w, const brx::String& text, const brx::Rect& panel) const
+{
+	const brx::Rect region = bannerFont(text).region();
+	const brx::Rect atCounter(w / 2 - region.w / 2, 2 * iconRect.h + 20 - region.h / 2, region.w, region.h);
+	const bool meets = panel.w > 0 && atCounter.x < panel.x + panel.w && panel.x < atCounter.x + atCounter.w
+		&& atCounter.y < panel.y + panel.h && panel.y < atCounter.y + atCounter.h;
+	// A wide banner in a wide font reaches the section panel at the counter's height.
+	const brx::int32 y = meets ? panel.y + panel.h + 10 + region.h / 2 : 2 * iconRect.h + 20;
+	return brx::Vec2(w / 2, y);
 }
 
 void HudOverlay::init(const brx::String& stageProblem)
@@ -318,7 +369,7 @@ void GameHud::draw()
 {
 	overlay.fps.draw(0, 0);
 	overlay.warnings.draw(0, overlay.fps.size().y);
-	overlay.guides.draw();
+	overlay.guides.draw(timer.shown() ? timer.layout(brx::Window::BaseSize().x).sectionBackdrop : brx::Rect(0, 0, 0, 0));
 	overlay.footer.draw();
 	timer.draw();
 }

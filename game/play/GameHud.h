@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/geometry/Point.h"
 #include "engine/core/geometry/Rect.h"
+#include "engine/core/geometry/Vec2.h"
 #include "engine/core/text/String.h"
 #include "engine/core/types/Array.h"
 #include "engine/text_gui/font/Font.h"
@@ -11,6 +12,25 @@ struct LapTime
 	brx::Array<double> sections;
 
 	double time = 0.0;
+};
+
+// The backdrops and text positions of the lap and section panels, and the record banner's corner.
+struct TimePanelLayout
+{
+	brx::Rect lapBackdrop;
+
+	// The label; lap i's time one line per lap under it; the total's label and the total.
+	brx::Point lapLabel;
+
+	brx::Point totalLabel;
+
+	brx::Point total;
+
+	brx::Rect sectionBackdrop;
+
+	brx::Point sectionLabel;
+
+	brx::Point banner;
 };
 
 // The race clock: sections, laps and the total in milliseconds of game time, and their panels.
@@ -45,6 +65,9 @@ public:
 
 	void draw() const;
 
+	// The panels are drawn: the stage has checkpoints and the race was started.
+	[[nodiscard]] bool shown() const;
+
 	[[nodiscard]] brx::DrawableText lapTimeLabel(const brx::Font& font) const { return font(L"LapTime"); }
 
 	[[nodiscard]] brx::DrawableText totalTimeLabel(const brx::Font& font) const { return font(L"TotalTime"); }
@@ -53,6 +76,12 @@ public:
 
 	// The time text of a section; 0 for one outside the lists.
 	[[nodiscard]] double sectionTime(brx::int32 lap, brx::int32 section) const;
+
+	// Where the panels go on a screen w pixels wide, from the fonts' measured widths.
+	[[nodiscard]] TimePanelLayout layout(brx::int32 w) const;
+
+	// The time record banner to show now; empty before the goal or for a time that placed nowhere.
+	[[nodiscard]] brx::String recordBanner() const;
 };
 
 class FpsBox
@@ -70,7 +99,6 @@ public:
 
 	void draw(brx::int32 x, brx::int32 y) const;
 
-private:
 	[[nodiscard]] brx::String text() const;
 };
 
@@ -120,7 +148,15 @@ public:
 
 	[[nodiscard]] brx::Size size() const;
 
-	void draw();
+	// panel: the section time panel, which the record banner keeps clear of.
+	void draw(const brx::Rect& panel = brx::Rect(0, 0, 0, 0));
+
+	// The guide record banner to show now; empty before the goal or for a count that placed nowhere.
+	[[nodiscard]] brx::String recordBanner() const;
+
+	// Where the banner with the text centres on a screen w pixels wide: under the counter, or
+	// under the panel when it would run into it there.
+	[[nodiscard]] brx::Vec2 bannerCentre(brx::int32 w, const brx::String& text, const brx::Rect& panel) const;
 };
 
 class HudOverlay

@@ -216,6 +216,14 @@ struct RunControls
 // Keyboard, gamepad 0 and XInput controller 0 together.
 [[nodiscard]] RunControls ReadRunControls();
 
+// The animation key of a drawn runner and whether its sprite faces left.
+struct SpritePose
+{
+	const wchar_t* key = L"GroundStand";
+
+	bool left = false;
+};
+
 // The in-game scene's side of the runner: the movement step and its state handlers.
 class PlayerView
 {
@@ -245,6 +253,9 @@ public:
 
 	// Hooks, sprite and dust.
 	void draw();
+
+	// The pose the sprite is drawn in for the movement state as it is now.
+	[[nodiscard]] static SpritePose Pose();
 
 	void drawGround(const brx::Rect& rect);
 
@@ -305,7 +316,7 @@ private:
 	void enterHooked(const Hook& hook, double upRightSign);
 
 	// The sprite of the skin's animation, on the side given.
-	void drawSprite(const brx::Rect& rect, const brx::String& key, bool left);
+	void drawSprite(const brx::Rect& rect, const SpritePose& pose);
 
 	// Moves the player to the next point of its circle around the anchor.
 	void followCircle(const Hook& hook);

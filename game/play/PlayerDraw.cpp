@@ -38,21 +38,53 @@ void PlayerView::draw()
 	wallDust.update();
 }
 
-void PlayerView::drawGround(const brx::Rect& rect)
+namespace
+{
+	// The hooked states show the air animation, so the three poses cover all five states.
+	[[nodiscard]] SpritePose GroundPose(const Player& p)
+	{
+		return { p.running ? L"GroundRun" : L"GroundStand", p.facing == FacingLeft };
+	}
+
+	[[nodiscard]] SpritePose AirPose(const Player& p)
+	{
+		return { p.velocity.y > 0.0 ? L"AirFall" : L"AirUpper", p.facing == FacingLeft };
+	}
+
+	// Faces away from the wall, whichever way the runner was facing when it caught it.
+	[[nodiscard]] SpritePose WallStickPose(const Player& p)
+	{
+		return { L"WallStick", p.wallFacing == FacingLeft };
+	}
+}
+
+SpritePose PlayerView::Pose()
 {
 	const Player& p = player();
-	drawSprite(rect, p.running ? L"GroundRun" : L"GroundStand", p.facing == FacingLeft);
+	switch (p.moveState)
+	{
+	case EnumPlayerState::Ground:
+		return GroundPose(p);
+	case EnumPlayerState::WallStick:
+		return WallStickPose(p);
+	default:
+		return AirPose(p);
+	}
+}
+
+void PlayerView::drawGround(const brx::Rect& rect)
+{
+	drawSprite(rect, GroundPose(player()));
 }
 
 void PlayerView::drawAir(const brx::Rect& rect)
 {
-	const Player& p = player();
-	drawSprite(rect, p.velocity.y > 0.0 ? L"AirFall" : L"AirUpper", p.facing == FacingLeft);
+	drawSprite(rect, AirPose(player()));
 }
 
 void PlayerView::drawWallStick(const brx::Rect& rect)
 {
-	drawSprite(rect, L"WallStick", player().wallFacing == FacingLeft);
+	drawSprite(rect, WallStickPose(player()));
 }
 
 void PlayerView::drawHooked()
@@ -63,7 +95,7 @@ void PlayerView::drawHooked()
 	drawAir(rect);
 }
 
-void PlayerView::drawSprite(const brx::Rect& rect, const brx::String& key, const bool left)
+void PlayerView::drawSprite(const brx::Rect& rect, const SpritePose& pose)
 {
 	const Player& p = player();
 	TextureManager& textures = TextureManager::Instance();
@@ -76,8 +108,8 @@ void PlayerView::drawSprite(const brx::Rect& rect, const brx::String& key, const
 	}
 	const brx::String& skin = skins[(index >= 0 && index < static_cast<brx::int32>(skins.size())) ? index : 0];
 	AnimeMap animations = textures.skins.getAnimeMap(skin);
-	const brx::int32 frame = AnimeFrameAt(GetAnimeParam(animations, key), p.animFrames * p.frameTime);
-	textures.playerAtlas.draw(rect, 255, skin + key + (left ? L"Left" : L"Right") + brx::ToString(frame));
+	const brx::int32 frame = AnimeFrameAt(GetAnimeParam(animations, pose.key), p.animFrames * p.frameTime);
+	textures.playerAtlas.draw(rect, 255, skin + pose.key + (pose.left ? L"Left" : L"Right") + brx::ToString(frame));
 }
 
 void Hook::draw(const brx::Vec2& position)

@@ -119,3 +119,47 @@ namespace
 		EXPECT_TRUE(pause.open);
 	}
 }
+
+namespace
+{
+	using namespace brx;
+
+	// A scene that stopped being built after its pause window loaded one menu and had the
+	// post dialog running: destroy frees all of it, and the window can be built again.
+	TEST_F(PauseMenuTest, DestroyFreesAHalfBuiltWindowAndInitBuildsItAgain)
+	{
+		if (!ready())
+		{
+			return;
+		}
+		pause.clearMenu = MyMenu::MyMenuManager();
+		pause.open = true;
+		pause.twitterDialog.build();
+		GameSystem::Instance().twitterDialogActive = 2;
+		ASSERT_FALSE(pause.pauseMenu.buttons.empty());
+		ASSERT_FALSE(pause.pauseMenu.fonts.empty());
+		ASSERT_NE(pause.twitterDialog.client, nullptr);
+
+		for (int round = 0; round < 2; ++round)
+		{
+			SCOPED_TRACE(round == 0 ? "half-built" : "destroyed again");
+			pause.destroy();
+			EXPECT_FALSE(pause.open);
+			for (const MyMenu::MyMenuManager* menu : { &pause.pauseMenu, &pause.clearMenu })
+			{
+				EXPECT_TRUE(menu->buttons.empty());
+				EXPECT_TRUE(menu->fonts.empty());
+				EXPECT_TRUE(menu->textures.empty());
+			}
+			EXPECT_EQ(pause.twitterDialog.client, nullptr);
+			EXPECT_FALSE(pause.twitterDialog.active);
+			EXPECT_EQ(GameSystem::Instance().twitterDialogActive, 0) << "the dialog went with the window";
+		}
+
+		pause.init();
+		EXPECT_EQ(pause.pauseMenu.buttons.size(), 3u);
+		EXPECT_EQ(pause.clearMenu.buttons.size(), 4u);
+		key(VK_ESCAPE);
+		EXPECT_TRUE(pause.open) << "the rebuilt window opens again";
+	}
+}

@@ -29,6 +29,12 @@ namespace kestrova::test
 		return brx::String(std::wstring(L"Z:" BRX_TEST_CONTENT_DIR L"/Stage/")) + name + L"/";
 	}
 
+	// The map file of a stage kept with the tests.
+	inline std::string FixtureMap(const wchar_t* name)
+	{
+		return brx::test::ReadFileBytes(brx::String(std::wstring(L"Z:" BRX_TEST_SOURCE_DIR L"/play/fixtures/")) + name + L"/map.csv");
+	}
+
 	// A player who heads for the current target: runs toward it, jumps at walls, edges and
 	// steps, and climbs walls by jumping from one to the other.
 	class Runner
@@ -272,15 +278,26 @@ namespace kestrova::test
 		// enters the race on it in the style given.
 		void enterStage(const wchar_t* name, EnumStyle style = EnumStyle::Archetype)
 		{
-			const brx::String source = SampleStage(name);
-			const std::string map = brx::test::ReadFileBytes(source + L"map.csv");
+			const std::string map = brx::test::ReadFileBytes(SampleStage(name) + L"map.csv");
 			ASSERT_FALSE(map.empty()) << "missing sample stage";
-			ASSERT_TRUE(brx::test::WriteFileBytes(m_folder / L"map.csv", map));
+			enterMap(map, style);
+		}
+
+		// The same with a map file's text; with a folder name the stage is named after it.
+		void enterMap(const std::string& map, EnumStyle style = EnumStyle::Archetype, const wchar_t* folderName = nullptr)
+		{
+			brx::String folder = m_folder.path();
+			if (folderName)
+			{
+				folder = m_folder / (brx::String(folderName) + L"/");
+				brx::FileSystem::CreateDirectories(folder);
+			}
+			ASSERT_TRUE(brx::test::WriteFileBytes(folder + L"map.csv", map));
 			GameSystem& system = GameSystem::Instance();
 			system.style = static_cast<brx::int32>(style);
 			system.sceneId = 3;
 			system.returnScene = 0;
-			StageData::Instance().setStage(1, m_folder.path());
+			StageData::Instance().setStage(1, folder);
 			ASSERT_TRUE(m_scene->enter());
 		}
 
@@ -294,20 +311,29 @@ namespace kestrova::test
 			return true;
 		}
 
-		// The next frame as the player sees it, kept beside the build's other artefacts.
-		void screenshot(const wchar_t* name)
+		// The next frame as the player sees it.
+		brx::Image shoot()
 		{
 			brx::IBrixGraphics* const graphics = brx::BrixEngine::GetGraphics();
 			graphics->clear();
 			m_now += 16'667;
 			m_scene->frame(++m_frameCount);
-			ASSERT_TRUE(graphics->render());
+			if (!graphics->render())
+			{
+				return {};
+			}
 			brx::D3D11Device* const device = graphics->getDevice();
 			ID3D11Texture2D* const buffer = graphics->getRenderTarget()->getBackBuffer().getTexture2D();
 			D3D11_TEXTURE2D_DESC desc = {};
 			buffer->GetDesc(&desc);
-			const brx::Image shot = brx::test::ReadBack(device->getDevice(), device->getContext(), buffer,
+			return brx::test::ReadBack(device->getDevice(), device->getContext(), buffer,
 				brx::Rect(0, 0, static_cast<brx::int32>(desc.Width), static_cast<brx::int32>(desc.Height)));
+		}
+
+		// The next frame, kept beside the build's other artefacts.
+		void screenshot(const wchar_t* name)
+		{
+			const brx::Image shot = shoot();
 			ASSERT_FALSE(shot.isEmpty());
 			brx::FileSystem::CreateDirectories(L"../artefacts/");
 			EXPECT_TRUE(shot.save(brx::String(L"../artefacts/") + name));

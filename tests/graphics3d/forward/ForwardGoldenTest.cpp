@@ -7,6 +7,7 @@
 #include "engine/data/image/Image.h"
 #include "tests/graphics3d/ColorModel.h"
 #include "tests/graphics3d/forward/ForwardFixture.h"
+#include "tests/support/GoldenImage.h"
 
 namespace brx
 {
@@ -119,27 +120,6 @@ namespace brx
 		String GoldenPath(const char* name)
 		{
 			return String(std::wstring(L"Z:" BRX_TEST_SOURCE_DIR L"/graphics3d/forward/golden/")) + String(std::wstring(name, name + std::strlen(name))) + String(L".png");
-		}
-
-		// Red where a channel is off by more than the tolerance.
-		Image DiffImage(const Image& actual, const Image& expected)
-		{
-			Image diff(actual.width(), actual.height(), Color(0, 0, 0));
-			if (actual.size() != expected.size())
-			{
-				return diff;
-			}
-			for (int32 y = 0; y < actual.height(); ++y)
-			{
-				for (int32 x = 0; x < actual.width(); ++x)
-				{
-					const Color a = actual(x, y);
-					const Color e = expected(x, y);
-					const int32 d = std::max({ std::abs(a.r - e.r), std::abs(a.g - e.g), std::abs(a.b - e.b) });
-					diff(x, y) = d > GoldenTolerance ? Color(255, 0, 0) : Color(static_cast<uint8>(d * 8), static_cast<uint8>(d * 8), static_cast<uint8>(d * 8));
-				}
-			}
-			return diff;
 		}
 	}
 
@@ -370,7 +350,7 @@ namespace brx
 			{
 				const std::string name(scene.name);
 				actual.save(String(std::wstring(name.begin(), name.end())) + String(L"_actual.png"));
-				DiffImage(actual, expected).save(String(std::wstring(name.begin(), name.end())) + String(L"_diff.png"));
+				test::DiffImage(actual, expected, GoldenTolerance).save(String(std::wstring(name.begin(), name.end())) + String(L"_diff.png"));
 			}
 			EXPECT_LE(different, GoldenAllowedPixels) << scene.name << ": see " << scene.name << "_actual.png and _diff.png in the test folder";
 		}
