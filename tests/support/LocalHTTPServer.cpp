@@ -22,6 +22,8 @@ namespace brx::test
 			case 200: return "OK";
 			case 201: return "Created";
 			case 204: return "No Content";
+			case 301: return "Moved Permanently";
+			case 302: return "Found";
 			case 401: return "Unauthorized";
 			case 404: return "Not Found";
 			default: return "Status";
@@ -251,6 +253,10 @@ namespace brx::test
 						break;
 					}
 					std::string bytes = "HTTP/1.1 " + std::to_string(reply.status) + " " + Reason(reply.status) + "\r\n";
+					for (const auto& [name, value] : reply.headers)
+					{
+						bytes += name + ": " + value + "\r\n";
+					}
 					bytes += "Content-Length: " + std::to_string(reply.body.size()) + "\r\nContent-Type: application/octet-stream\r\n\r\n";
 					bytes += reply.cutBody ? reply.body.substr(0, reply.body.size() / 2) : reply.body;
 					SendAll(client.socket, bytes);

@@ -57,6 +57,9 @@ namespace brx::test
 
 		// Ends the connection with a reset rather than an orderly close.
 		bool reset = false;
+
+		// Sent after the status line of a reply made of status and body.
+		std::vector<std::pair<std::string, std::string>> headers;
 	};
 
 	// An HTTP/1.1 server on 127.0.0.1 at a free port, answering on its own thread with

@@ -48,6 +48,9 @@ namespace brx
 		// or does not fit in 63 bits.
 		[[nodiscard]] static bool parseContentLength(const String& text, int64& length);
 
+		// Host, port and path for the log: the query and the fragment can carry tokens.
+		[[nodiscard]] static String logAddress(const URLParts& parts);
+
 	private:
 		bool openSession();
 

@@ -53,6 +53,9 @@ namespace brx
 
 		std::string body;
 
+		// The address asked for, and then where each redirect took the request.
+		String lastURL;
+
 		void run();
 
 		[[nodiscard]] bool transfer();
@@ -65,6 +68,47 @@ namespace brx
 			return false;
 		}
 	};
+
+	namespace
+	{
+		// The address a Location leads to from the address that answered with it: some
+		// HTTP layers report the header's own text, which may be relative.
+		[[nodiscard]] String ResolveLocation(const String& from, const String& location)
+		{
+			const size_t schemeEnd = from.find(L"://");
+			if (location.find(L"://") != String::npos || schemeEnd == String::npos)
+			{
+				return location;
+			}
+			if (location.starts_with(L"//"))
+			{
+				return String(from.substr(0, schemeEnd + 1)) + location;
+			}
+			const size_t pathStart = std::min(from.find(L'/', schemeEnd + 3), from.size());
+			if (location.starts_with(L"/"))
+			{
+				return String(from.substr(0, pathStart)) + location;
+			}
+			const String path(from.substr(0, from.find_first_of(L"?#", pathStart)));
+			const size_t lastSlash = path.rfind(L'/');
+			return (lastSlash == String::npos || lastSlash < pathStart ? path + L"/" : String(path.substr(0, lastSlash + 1))) + location;
+		}
+
+		void CALLBACK NoteRedirect(HINTERNET, const DWORD_PTR context, const DWORD status, LPVOID info, const DWORD infoLength)
+		{
+			if (status == WINHTTP_CALLBACK_STATUS_REDIRECT && context && info)
+			{
+				// Called on the exchange's own thread, inside WinHttpReceiveResponse.
+				auto* exchange = reinterpret_cast<HTTPExchange*>(context);
+				String location(static_cast<const wchar_t*>(info), std::min<size_t>(infoLength, MaxURLPart * 2));
+				while (!location.empty() && location.back() == L'\0')
+				{
+					location.pop_back();
+				}
+				exchange->lastURL = ResolveLocation(exchange->lastURL, location);
+			}
+		}
+	}
 
 	void HTTPExchange::run()
 	{
@@ -102,7 +146,12 @@ namespace brx
 		}
 		if (!::WinHttpReceiveResponse(request, nullptr))
 		{
-			return fail(L"no reply (error " + ToString(static_cast<uint32>(::GetLastError())) + L")");
+			const DWORD error = ::GetLastError();
+			if (error == ERROR_WINHTTP_REDIRECT_FAILED)
+			{
+				return fail(L"redirect refused: more than " + ToString(HTTPClient::MaxRedirects) + L" in a row, or from HTTPS to HTTP");
+			}
+			return fail(L"no reply (error " + ToString(static_cast<uint32>(error)) + L")");
 		}
 		// Asked for with no room: the answer is the size the whole header block needs.
 		DWORD headerSize = 0;
@@ -268,6 +317,11 @@ namespace brx
 		return true;
 	}
 
+	String HTTPClient::CHTTPClient::logAddress(const URLParts& parts)
+	{
+		return parts.host + L":" + ToString(static_cast<uint32>(parts.port)) + String(parts.path.substr(0, parts.path.find_first_of(L"?#")));
+	}
+
 	bool HTTPClient::CHTTPClient::parseURL(const String& url, URLParts& parts)
 	{
 		std::vector<wchar_t> host(MaxURLPart, L'\0');
@@ -362,8 +416,7 @@ namespace brx
 		{
 			return false;
 		}
-		// The query can carry tokens: only the host and the path reach the log.
-		const String where = parts.host + L":" + ToString(static_cast<uint32>(parts.port)) + String(parts.path.substr(0, parts.path.find(L'?')));
+		const String where = logAddress(parts);
 		const auto logFailure = [&where](const String& reason)
 		{
 			Logger::Write(LogLevel::Fail, L"HTTP " + where + L": " + reason);
@@ -380,8 +433,15 @@ namespace brx
 		::WinHttpSetTimeouts(request, timeout, timeout, timeout, timeout);
 		DWORD responseTimeout = static_cast<DWORD>(timeout);
 		::WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout, sizeof(responseTimeout));
-		DWORD redirects = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
-		::WinHttpSetOption(request, WINHTTP_OPTION_REDIRECT_POLICY, &redirects, sizeof(redirects));
+		// Redirects run inside the same exchange, so the deadline and the cap cover the whole chain.
+		DWORD redirectPolicy = WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP;
+		DWORD maxRedirects = MaxRedirects;
+		if (!::WinHttpSetOption(request, WINHTTP_OPTION_REDIRECT_POLICY, &redirectPolicy, sizeof(redirectPolicy))
+			|| !::WinHttpSetOption(request, WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, &maxRedirects, sizeof(maxRedirects)))
+		{
+			::WinHttpCloseHandle(request);
+			return logFailure(L"the redirect limit could not be set");
+		}
 		DWORD headerBytes = MaxHeaderBytes;
 		::WinHttpSetOption(request, WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &headerBytes, sizeof(headerBytes));
 		for (const String* block : { &headersB, &headersA })
@@ -397,6 +457,7 @@ namespace brx
 		{
 			exchange = std::make_shared<HTTPExchange>();
 			exchange->request = request;
+			exchange->lastURL = url;
 			if (data && size > 0)
 			{
 				exchange->data.assign(static_cast<const char*>(data), size);
@@ -404,6 +465,10 @@ namespace brx
 			exchange->readBody = (body != nullptr);
 			exchange->maxReplyBytes = m_maxReplyBytes;
 			exchange->deadline = Clock::now() + std::chrono::milliseconds(m_deadlineMs);
+			// The thread holds the exchange for as long as the request handle can call back.
+			DWORD_PTR context = reinterpret_cast<DWORD_PTR>(exchange.get());
+			::WinHttpSetOption(request, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof(context));
+			::WinHttpSetStatusCallback(request, NoteRedirect, WINHTTP_CALLBACK_FLAG_REDIRECT, 0);
 			std::thread([exchange] { exchange->run(); }).detach();
 		}
 		catch (...)
@@ -423,6 +488,11 @@ namespace brx
 		}
 		if (!exchange->ok)
 		{
+			URLParts last;
+			if (exchange->lastURL != url && parseURL(exchange->lastURL, last) && logAddress(last) != where)
+			{
+				return logFailure(exchange->failure + L" (redirected to " + logAddress(last) + L")");
+			}
 			return logFailure(exchange->failure);
 		}
 		if (body && !exchange->body.empty())

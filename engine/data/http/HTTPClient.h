@@ -8,7 +8,8 @@ namespace brx
 	// HTTP and HTTPS requests that block the caller until the exchange is over, for at most
 	// the client's deadline. Copies share one client, which keeps its session and its
 	// connection between requests. A header block is one header line or several joined by
-	// CR LF; block B goes in first. Redirects are not followed.
+	// CR LF; block B goes in first. Up to MaxRedirects redirects are followed, never from
+	// HTTPS to HTTP.
 	class HTTPClient
 	{
 	public:
@@ -17,6 +18,10 @@ namespace brx
 
 		// Name lookup, connection, sending and the whole reply together.
 		static constexpr uint32 DefaultDeadlineMs = 15000;
+
+		// A download address that answers with a move to a mirror is normal; a chain longer
+		// than this is a loop or a hostile server.
+		static constexpr uint32 MaxRedirects = 5;
 
 		HTTPClient();
 

@@ -29,14 +29,23 @@ namespace
 		return bytes;
 	}
 
-	// Replies by path: "/status/N" answers N, "/cut" drops the connection halfway
-	// through the body, "/echo" returns the request body, anything else the pattern.
+	// Replies by path: "/status/N" answers N, "/hop/N" moves to "/hop/N-1" with a token in
+	// the query and "/hop/0" to "/data", "/cut" drops the connection halfway through the
+	// body, "/echo" returns the request body, anything else the pattern.
 	test::HTTPReply Answer(const test::HTTPRequest& request)
 	{
 		const std::string path = request.path();
 		if (path.starts_with("/status/"))
 		{
 			return { std::stoi(path.substr(8)), "not the body" };
+		}
+		if (path.starts_with("/hop/"))
+		{
+			const int32 n = std::stoi(path.substr(5));
+			const std::string next = n > 0 ? "/hop/" + std::to_string(n - 1) : "/data";
+			test::HTTPReply reply{ 302, "moved" };
+			reply.headers = { { "Location", next + "?oauth_token=SECRETTOKEN&oauth_verifier=7654321" } };
+			return reply;
 		}
 		if (path == "/cut")
 		{
@@ -234,6 +243,8 @@ namespace
 		// Where the HTTP layer itself keeps only the start of an overlong header line, the
 		// short reply behind it is whole: then this body and no failure.
 		const char* acceptedBody = nullptr;
+
+		size_t maxRequests = 1;
 	};
 
 	[[nodiscard]] std::vector<HostileCase> HostileCases()
@@ -242,7 +253,8 @@ namespace
 		return {
 			{ "a 10 GB body announced", Raw({ ok + "Content-Length: 10737418240\r\n\r\n", std::string(4096, 'x') }, 0, true), L"announces 10737418240 bytes" },
 			{ "an endless chunked body", Raw({ ok + "Transfer-Encoding: chunked\r\n\r\n", "1000\r\n" + std::string(4096, 'x') + "\r\n" }, 0, true), L"longer than" },
-			{ "a redirect to itself", Raw({ "HTTP/1.1 302 Found\r\nLocation: /hostile?oauth_token=SECRETTOKEN&oauth_verifier=7654321\r\nContent-Length: 0\r\n\r\n" }), L"status 302" },
+			{ "a redirect to itself", Raw({ "HTTP/1.1 302 Found\r\nLocation: /hostile?oauth_token=SECRETTOKEN&oauth_verifier=7654321\r\nContent-Length: 0\r\n\r\n" }), L"redirect refused", nullptr, HTTPClient::MaxRedirects + 1 },
+			{ "a redirect with an endless body", Raw({ "HTTP/1.1 302 Found\r\nLocation: /elsewhere?oauth_token=SECRETTOKEN\r\nTransfer-Encoding: chunked\r\n\r\n", "1000\r\n" + std::string(4096, 'x') + "\r\n" }, 0, true), L"", nullptr, HTTPClient::MaxRedirects + 1 },
 			{ "a reset halfway through the body", Raw({ ok + "Content-Length: 100000\r\n\r\n", std::string(50000, 'x') }, 0, false, true), L"" },
 			{ "a 2 MB header line", Raw({ ok + "X-Long: " + std::string(2 * 1024 * 1024, 'h') + "\r\nContent-Length: 2\r\n\r\nok" }), L"headers are longer than 65536 bytes", "ok" },
 			{ "a length that is no number", Raw({ ok + "Content-Length: 12abc\r\n\r\n12abc" }), L"length is not a number" },
@@ -272,7 +284,7 @@ TEST(HTTPClientHostileServer, EveryReplyEndsInTimeWithAFailure)
 		const bool received = client.downloadToMemory(server.url("/hostile?oauth_token=SECRETTOKEN&oauth_verifier=7654321"), body);
 		const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 		EXPECT_LT(elapsed, ShortDeadlineMs + DeadlineSlackMs);
-		EXPECT_LE(server.requests().size(), 1u) << "redirects are not followed";
+		EXPECT_LE(server.requests().size(), c.maxRequests);
 		if (received && c.acceptedBody)
 		{
 			EXPECT_EQ(Text(body), c.acceptedBody);
@@ -343,5 +355,85 @@ TEST(HTTPClientLength, OnlyPlainNumbersThatFitAreLengths)
 		int64 length = -7;
 		EXPECT_EQ(HTTPClient::CHTTPClient::parseContentLength(c.text, length), c.accepted) << String(c.text).narrow();
 		EXPECT_EQ(length, c.accepted ? c.length : -7) << String(c.text).narrow();
+	}
+}
+
+TEST_F(HTTPClientTest, RedirectsAreFollowedUpToTheLimit)
+{
+	struct Case
+	{
+		uint32 hops;
+		bool received;
+	};
+	const String port = ToString(static_cast<uint32>(server.port()));
+	for (const Case& c : {
+			 Case{ 1, true },
+			 Case{ HTTPClient::MaxRedirects, true },
+			 Case{ HTTPClient::MaxRedirects + 1, false },
+		 })
+	{
+		SCOPED_TRACE(c.hops);
+		test::LogCapture log;
+		const size_t before = server.requests().size();
+		// "/hop/N" takes N + 1 redirects to reach "/data".
+		const std::string start = "/hop/" + std::to_string(c.hops - 1);
+		ByteArray body(std::string("old").data(), 3);
+		EXPECT_EQ(client.downloadToMemory(server.url(start), body), c.received);
+		const auto requests = server.requests();
+		if (c.received)
+		{
+			EXPECT_EQ(Text(body), Pattern(10000));
+			EXPECT_TRUE(log.lines().empty());
+			ASSERT_EQ(requests.size(), before + c.hops + 1);
+			EXPECT_EQ(requests.back().target, "/data?oauth_token=SECRETTOKEN&oauth_verifier=7654321");
+			continue;
+		}
+		EXPECT_EQ(body.size(), 0);
+		EXPECT_EQ(requests.size(), before + HTTPClient::MaxRedirects + 1);
+		ASSERT_EQ(log.lines().size(), 1u);
+		const String& line = log.lines()[0].text;
+		EXPECT_EQ(line.find(L"HTTP 127.0.0.1:" + port + String(start.begin(), start.end()) + L": redirect refused"), 0u) << line.narrow();
+		EXPECT_EQ(line.find(L"SECRETTOKEN"), String::npos) << line.narrow();
+		EXPECT_EQ(line.find(L"7654321"), String::npos) << line.narrow();
+	}
+}
+
+// A failure after a redirect names where it ended, without the query that took it there.
+TEST_F(HTTPClientTest, AFailedRedirectTargetIsLoggedWithoutItsQuery)
+{
+	std::string location;
+	test::LocalHTTPServer mover{ [&location](const test::HTTPRequest& request)
+		{
+			test::HTTPReply reply{ 404, "gone" };
+			if (request.path() == "/from/here")
+			{
+				reply = { 302, "moved" };
+				reply.headers = { { "Location", location } };
+			}
+			return reply;
+		} };
+	ASSERT_TRUE(mover.started());
+	const std::string moverAddress = "127.0.0.1:" + std::to_string(mover.port());
+	const std::string serverAddress = "127.0.0.1:" + std::to_string(server.port());
+	struct Case
+	{
+		std::string location;
+		std::string loggedTarget;
+	};
+	for (const Case& c : {
+			 Case{ "/elsewhere?oauth_token=SECRETTOKEN&oauth_verifier=7654321", moverAddress + "/elsewhere" },
+			 Case{ "there?oauth_token=SECRETTOKEN&oauth_verifier=7654321", moverAddress + "/from/there" },
+			 Case{ "http://" + serverAddress + "/status/404?oauth_token=SECRETTOKEN&oauth_verifier=7654321", serverAddress + "/status/404" },
+		 })
+	{
+		SCOPED_TRACE(c.location);
+		location = c.location;
+		test::LogCapture log;
+		ByteArray body;
+		EXPECT_FALSE(client.downloadToMemory(mover.url("/from/here?oauth_token=SECRETTOKEN"), body));
+		ASSERT_EQ(log.lines().size(), 1u);
+		const String& line = log.lines()[0].text;
+		const std::string expected = "HTTP " + moverAddress + "/from/here: status 404 (redirected to " + c.loggedTarget + ")";
+		EXPECT_EQ(line, String(expected.begin(), expected.end())) << line.narrow();
 	}
 }
