@@ -105,6 +105,9 @@ namespace
 				3, { 640, 1080, 0.7, 0.7, 0.7, 0, 0 } },
 			{ "volumes out of range or no number", "[Volume]\nMaster=loud\nSE=-0.5\nBGM=3\n",
 				3, { 960, 540, 0.7, 0.0, 1.0, 0, 0 } },
+			// Neither NaN nor an infinity may pass the clamp and be written back at every exit.
+			{ "volumes that are no finite number", "[Volume]\nMaster=nan\nSE=inf\nBGM=-1e999\n",
+				3, Defaults },
 			{ "size that is no number", "[WindowSize]\nWidth=wide\nHeight=\n",
 				3, Defaults },
 			{ "style in other letter case", "[GameOption]\nStyle=hookshooter\n",
