@@ -91,11 +91,15 @@ int main(int argc, char** argv)
 		Print("read-back and copy", MedianMs(repeats, [&] { swapChain.captureScreen(image); }));
 		Print("frame in memory (step)", MedianMs(repeats, [&] { capture.requestCurrentFrame(); capture.step(noKeys, size, reading); }));
 		// The frame pays for the read-back; the PNG is encoded and written apart from it. Each
-		// write is let finish before the next frame, as screenshots come seconds apart.
+		// write is let finish before the next frame, as screenshots come seconds apart, and a
+		// frame read back just before stands for the game's frames, which never let the
+		// device go idle as the wait does.
 		std::vector<double> saveFrames;
 		std::vector<double> writes;
 		for (int i = 0; i <= repeats; ++i)
 		{
+			capture.requestCurrentFrame();
+			capture.step(noKeys, size, reading);
 			const uint64 begin = Time::GetNanosec();
 			capture.saveCurrentFrame(path);
 			capture.step(noKeys, size, reading);
