@@ -1,6 +1,7 @@
 // The capture step after a present, against the 16.7 ms of one frame of a 60 fps recording:
 // with nothing asked (which must cost nothing), the back buffer's read-back and copy, a
-// frame kept in memory, and a frame saved as PNG, at 960 x 540 and 1920 x 1080.
+// frame kept in memory, and a frame saved as PNG (on the frame, and the writing apart from
+// it), at 960 x 540 and 1920 x 1080.
 // Needs an X display. Run by hand: wine brx_graphics2d_screen_capture_bench.exe [repeats]
 #include <algorithm>
 #include <cstdio>
@@ -89,7 +90,31 @@ int main(int argc, char** argv)
 		Image image;
 		Print("read-back and copy", MedianMs(repeats, [&] { swapChain.captureScreen(image); }));
 		Print("frame in memory (step)", MedianMs(repeats, [&] { capture.requestCurrentFrame(); capture.step(noKeys, size, reading); }));
-		Print("frame saved as PNG (step)", MedianMs(repeats, [&] { capture.saveCurrentFrame(path); capture.step(noKeys, size, reading); }));
+		// The frame pays for the read-back; the PNG is encoded and written apart from it. Each
+		// write is let finish before the next frame, as screenshots come seconds apart, and a
+		// frame read back just before stands for the game's frames, which never let the
+		// device go idle as the wait does.
+		std::vector<double> saveFrames;
+		std::vector<double> writes;
+		for (int i = 0; i <= repeats; ++i)
+		{
+			capture.requestCurrentFrame();
+			capture.step(noKeys, size, reading);
+			const uint64 begin = Time::GetNanosec();
+			capture.saveCurrentFrame(path);
+			capture.step(noKeys, size, reading);
+			const uint64 stepped = Time::GetNanosec();
+			capture.finishSaves();
+			if (i > 0)
+			{
+				saveFrames.push_back(static_cast<double>(stepped - begin) / 1e6);
+				writes.push_back(static_cast<double>(Time::GetNanosec() - stepped) / 1e6);
+			}
+		}
+		std::sort(saveFrames.begin(), saveFrames.end());
+		std::sort(writes.begin(), writes.end());
+		Print("frame saved as PNG (step)", saveFrames[saveFrames.size() / 2]);
+		Print("PNG encoded and written (worker)", writes[writes.size() / 2]);
 	}
 	::DeleteFileW(path.c_str());
 	return 0;

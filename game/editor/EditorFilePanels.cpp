@@ -1,4 +1,5 @@
 #include "game/editor/EditorFilePanels.h"
+#include <chrono>
 #include "engine/core/cursor/Cursor.h"
 #include "engine/core/dialog/Dialog.h"
 #include "engine/core/window/Window.h"
@@ -16,6 +17,8 @@
 
 namespace
 {
+	const wchar_t* const SaveFailedMessage = L"データの保存に失敗しました。";
+
 	[[nodiscard]] brx::String AsFolder(brx::String path)
 	{
 		if (!path.empty() && path.back() != L'/')
@@ -175,6 +178,16 @@ void TbStageEditorMenuFile::hide()
 void TbStageEditorMenuFile::update()
 {
 	EditorState& state = EditorState::Instance();
+	// The thumbnail is part of the save: a failure to write it is the save's failure.
+	if (state.thumbnailWritten.valid() && state.thumbnailWritten.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+	{
+		const bool written = state.thumbnailWritten.get();
+		state.thumbnailWritten = {};
+		if (!written)
+		{
+			EditorShowError(SaveFailedMessage);
+		}
+	}
 	if (state.captureFrame)
 	{
 		info.update();
@@ -277,7 +290,7 @@ bool TbStageEditorMenuFile::writeStage()
 {
 	if (!StageData::Instance().save())
 	{
-		EditorShowError(L"データの保存に失敗しました。");
+		EditorShowError(SaveFailedMessage);
 		return false;
 	}
 	EditorState::Instance().captureFrame = true;
@@ -290,5 +303,6 @@ void saveEditorThumbnail()
 	{
 		return;
 	}
-	brx::ScreenCapture::SaveCurrentFrame(StageData::Instance().getSaveFolder() + GameSystem::Instance().getThumbFileName());
+	EditorState::Instance().thumbnailWritten =
+		brx::ScreenCapture::SaveCurrentFrame(StageData::Instance().getSaveFolder() + GameSystem::Instance().getThumbFileName());
 }

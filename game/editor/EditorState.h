@@ -1,4 +1,5 @@
 #pragma once
+#include <future>
 #include "engine/core/geometry/Point.h"
 #include "engine/core/geometry/Rect.h"
 #include "engine/core/geometry/RectF.h"
@@ -61,6 +62,8 @@ public:
 	// The frame of a save: drawn without panels, grid, selection or cursor for the thumbnail.
 	bool captureFrame = false;
 	bool updateThumbnail = false;
+	// The last save's thumbnail, written apart from the frame; answered when it is on disk or failed.
+	std::shared_future<bool> thumbnailWritten;
 
 	brx::int32 hoverGuideCheckPoint = 0;
 	brx::int32 hoverGuide = 0;

@@ -1,5 +1,6 @@
 #include "game/frame/GameSystem.h"
 #include <algorithm>
+#include "engine/data/filesystem/FileSystem.h"
 #include "engine/data/ini/INIReader.h"
 #include "engine/data/ini/INIWriter.h"
 #include "game/frame/Console.h"
@@ -83,7 +84,13 @@ void GameSystem::setDefaults()
 
 void GameSystem::loadConfig(const brx::int32 skinCount)
 {
-	brx::INIReader reader(ConfigPath, true);
+	// A first start has no file yet; that is no failure, so the reader, which would log one,
+	// is not asked to open it.
+	brx::INIReader reader;
+	if (brx::FileSystem::Exists(ConfigPath))
+	{
+		(void)reader.open(ConfigPath, true);
+	}
 	if (!reader.isOpened())
 	{
 		windowWidth = DefaultWidth;
@@ -110,6 +117,12 @@ void GameSystem::loadTwitterCredentials(const brx::String& path)
 	twitterConsumerKey.clear();
 	twitterConsumerSecret.clear();
 	twitterWebPage.clear();
+	// The file is optional: its absence is asked first, as opening it would log failures.
+	if (!brx::FileSystem::Exists(path))
+	{
+		ConsoleOut(L"TwitterCredentials:none\n");
+		return;
+	}
 	const brx::INIReader reader(path);
 	if (!reader.isOpened())
 	{

@@ -65,16 +65,32 @@ namespace
 		}
 	}
 
-	// The entries of one section, read through the given column names. rankBase is
-	// subtracted from the row index in the printed rank.
-	void ReadList(const brx::CSVReader& reader, const CSVSection& section, const CSVSection& columns,
+	// The row after the fifth entry from row `from` on, or `end` when fewer come: a later row
+	// belongs to another list.
+	[[nodiscard]] brx::int32 EndOfList(const brx::CSVReader& reader, const brx::int32 from, const brx::int32 end)
+	{
+		size_t entries = 0;
+		brx::int32 row = from;
+		for (; row < end && entries < ListLength; ++row)
+		{
+			entries += IsDataRow(reader, row) ? 1 : 0;
+		}
+		return row;
+	}
+
+	// The entries of the rows from `from` to `end` (at most five), read through the given
+	// column names, padded with empty ones to five: a short list would take no result at its
+	// missing places and be written back short. rankBase is subtracted from the row index in
+	// the printed rank.
+	void ReadList(const brx::CSVReader& reader, const brx::int32 from, const brx::int32 end, const CSVSection& columns,
 		const wchar_t* rankLabel, const brx::int32 rankBase, brx::Array<RecordEntry>& list)
 	{
 		const brx::int32 timeColumn = columns.column(L"Time");
 		const brx::int32 guideColumn = columns.column(L"GuideCount");
 		const brx::int32 styleColumn = columns.column(L"Style");
 
-		for (brx::int32 row = section.firstRow(); row < section.endRow(); ++row)
+		const brx::int32 last = EndOfList(reader, from, end);
+		for (brx::int32 row = from; row < last; ++row)
 		{
 			if (!IsDataRow(reader, row))
 			{
@@ -91,6 +107,7 @@ namespace
 			entry.style = StyleFromStr(styleText);
 			list.push_back(entry);
 		}
+		list.resize(ListLength);
 	}
 }
 
@@ -137,27 +154,22 @@ bool LapRecords::readRecordFile(const brx::String& folder)
 	// in the guide header; without a time header the guide header's serve.
 	const CSVSection& columns = timeSection.found() ? timeSection : guideSection;
 
-	// A section whose header is lost starts afresh, so the next finish rewrites the file with
-	// the other section's results kept rather than with neither.
-	if (timeSection.found())
+	// A lost header costs only its own list, so the next finish rewrites the file with the
+	// other section's results kept rather than with neither. Rows past the other list's five
+	// belong to the lost one: they are its entries.
+	const auto listOf = [&](const CSVSection& section, const CSVSection& other, const wchar_t* header, const wchar_t* rankLabel,
+		const bool rankFromHeader, brx::Array<RecordEntry>& list)
 	{
-		ReadList(reader, timeSection, columns, L"TimeRank", 0, timeRecords);
-	}
-	else
-	{
-		PrintError(brx::String(L"RecordSectionMissing!") + TimeHeader + L":" + folder);
-		timeRecords = EmptyList();
-	}
-
-	if (guideSection.found())
-	{
-		ReadList(reader, guideSection, columns, L"GuideRank", guideSection.keyRow(), guideRecords);
-	}
-	else
-	{
-		PrintError(brx::String(L"RecordSectionMissing!") + GuideHeader + L":" + folder);
-		guideRecords = EmptyList();
-	}
+		if (!section.found())
+		{
+			PrintError(brx::String(L"RecordSectionMissing!") + header + L":" + folder);
+		}
+		const brx::int32 from = section.found() ? section.firstRow() : (other.found() ? EndOfList(reader, other.firstRow(), other.endRow()) : 0);
+		const brx::int32 end = section.found() ? section.endRow() : (other.found() ? other.endRow() : 0);
+		ReadList(reader, from, end, columns, rankLabel, rankFromHeader ? from - 1 : 0, list);
+	};
+	listOf(timeSection, guideSection, TimeHeader, L"TimeRank", false, timeRecords);
+	listOf(guideSection, timeSection, GuideHeader, L"GuideRank", true, guideRecords);
 	return true;
 }
 

@@ -140,6 +140,5 @@ void StageData::enforceRaceLimits()
 
 brx::int32 RunnableLapCount(const brx::int32 lapCount)
 {
-	const brx::int32 limit = std::max(GameSystem::Instance().lapLimit, 1);
-	return std::clamp(lapCount, 1, limit);
+	return std::clamp(lapCount, 1, MaxRaceLaps);
 }

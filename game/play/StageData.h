@@ -181,5 +181,11 @@ private:
 	void enforceRaceLimits();
 };
 
-// A lap count as the race can run it: 1 to the game's lap limit.
+// The most laps a race holds. The race keeps a time per lap and checkpoint, draws a line per
+// lap every frame and multiplies the guides by the laps in int32; at 999 that is a few
+// megabytes, a thousand lines and room for two million guides, where a count from a
+// hand-edited file near 2^31 would exhaust memory, overflow and stall every frame.
+inline constexpr brx::int32 MaxRaceLaps = 999;
+
+// A lap count as the race can run it: 1 to MaxRaceLaps. The editor offers a smaller range.
 [[nodiscard]] brx::int32 RunnableLapCount(brx::int32 lapCount);

@@ -4,6 +4,7 @@
 #include <vector>
 #include <windows.h>
 #include "engine/data/filesystem/FileSystem.h"
+#include "engine/graphics2d/d3d11/IBrixGraphics.h"
 #include "game/editor/EditorFilePanels.h"
 #include "tests/editor/EditorSystemFixture.h"
 #include "tests/support/TempFolder.h"
@@ -295,6 +296,74 @@ namespace
 			ASSERT_EQ(preview.size(), Size(240, 135));
 			EXPECT_TRUE(Near(preview(20, 67), c.left));
 			EXPECT_TRUE(Near(preview(220, 67), c.right));
+		}
+	}
+
+	// The thumbnail is written apart from the frame; a failure to write it is still the save's
+	// failure, shown as the map's is, and leaves the old thumbnail whole.
+	TEST_F(EditorFileFlowTest, AThumbnailThatCannotBeWrittenFailsTheSave)
+	{
+		if (!ready())
+		{
+			return;
+		}
+		// As the scene does: the capture frame's end asks for the thumbnail.
+		panels = [this] {
+			file.update();
+			if (EditorState::Instance().captureFrame)
+			{
+				saveEditorThumbnail();
+			}
+		};
+		file.option.window.toggleSwitch(L"ts1").widget->isOn = true;
+		const String thumb = folder / L"Stage/a/thumb.png";
+		const struct
+		{
+			const char* what;
+
+			bool blocked;
+
+			std::vector<String> requests;
+		} cases[] = {
+			{ "written", false, {} },
+			{ "not written", true, { L"message box" } },
+		};
+		for (const auto& c : cases)
+		{
+			SCOPED_TRACE(c.what);
+			ASSERT_TRUE(test::WriteFileBytes(thumb, "the old thumbnail"));
+			if (c.blocked)
+			{
+				ASSERT_TRUE(FileSystem::CreateDirectories(thumb + L".tmp/"));
+				detail::ScriptAnswer(L"OK");
+			}
+			StageData& stage = StageData::Instance();
+			stage.saveFolder = stageFolder(L"a");
+			stage.saveName = L"a";
+			step();
+			log->clear();
+
+			click(file.window, L"Save");
+			EditorState& state = EditorState::Instance();
+			ASSERT_TRUE(state.thumbnailWritten.valid());
+			// The frames' presents: the first reads the thumbnail, the writer answers later.
+			for (int frame = 0; frame < 200 && state.thumbnailWritten.valid(); ++frame)
+			{
+				(void)BrixEngine::GetGraphics()->present();
+				step();
+			}
+			EXPECT_FALSE(state.thumbnailWritten.valid()) << "the answer came and was taken";
+			EXPECT_EQ(answeredRequests(), c.requests);
+			EXPECT_NE(mapOf(L"a").find(MemoryWallRow), std::string::npos) << "the map itself was saved";
+			const std::string written = test::ReadFileBytes(thumb);
+			if (c.blocked)
+			{
+				EXPECT_EQ(written, "the old thumbnail");
+			}
+			else
+			{
+				EXPECT_EQ(written.substr(1, 3), "PNG");
+			}
 		}
 	}
 }

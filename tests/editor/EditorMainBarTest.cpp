@@ -266,6 +266,8 @@ namespace brx::test
 			// The frame the capture is taken from is the next one presented.
 			ASSERT_TRUE(System::Update());
 			ASSERT_TRUE(System::Update());
+			// The file is written apart from the frame; the editor keeps the answer.
+			ASSERT_TRUE(EditorState::Instance().thumbnailWritten.get());
 			const Image saved(folder / L"thumb.png");
 			ASSERT_FALSE(saved.isEmpty());
 			EXPECT_EQ(framed(saved), c.framed);

@@ -176,6 +176,12 @@ namespace
 			// The frame the capture is taken from is the next one presented.
 			ASSERT_TRUE(System::Update());
 			ASSERT_TRUE(System::Update());
+			// The file is written apart from the frame; the editor keeps the answer.
+			EXPECT_EQ(EditorState::Instance().thumbnailWritten.valid(), c.written);
+			if (c.written)
+			{
+				ASSERT_TRUE(EditorState::Instance().thumbnailWritten.get());
+			}
 			if (c.written)
 			{
 				const Image saved(thumb);

@@ -4,6 +4,7 @@
 #include "game/frame/GameEnums.h"
 #include "game/frame/GameSystem.h"
 #include "tests/support/ConsoleCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 namespace
@@ -75,10 +76,16 @@ namespace
 
 	constexpr Settings Defaults{ 960, 540, 0.7, 0.7, 0.7, 0, 0 };
 
+	// Every first start: no settings file yet, and no failure in that.
 	TEST_F(GameSettings, WithoutAFileTheDefaultsApplyAndAreWritten)
 	{
 		GameSystem system;
+		const test::LogCapture log;
 		system.init(3);
+		for (const test::LogCapture::Line& line : log.lines())
+		{
+			EXPECT_GT(line.level, brx::LogLevel::Fail) << line.text.narrow();
+		}
 
 		ExpectSettings(system, Defaults);
 		ExpectFileHolds(config(), Defaults);
@@ -105,6 +112,9 @@ namespace
 				3, { 640, 1080, 0.7, 0.7, 0.7, 0, 0 } },
 			{ "volumes out of range or no number", "[Volume]\nMaster=loud\nSE=-0.5\nBGM=3\n",
 				3, { 960, 540, 0.7, 0.0, 1.0, 0, 0 } },
+			// Neither NaN nor an infinity may pass the clamp and be written back at every exit.
+			{ "volumes that are no finite number", "[Volume]\nMaster=nan\nSE=inf\nBGM=-1e999\n",
+				3, Defaults },
 			{ "size that is no number", "[WindowSize]\nWidth=wide\nHeight=\n",
 				3, Defaults },
 			{ "style in other letter case", "[GameOption]\nStyle=hookshooter\n",
@@ -196,7 +206,13 @@ namespace
 				ASSERT_TRUE(test::WriteFileBytes(folder / L"twitter.ini", c.text));
 			}
 			GameSystem system;
+			const test::LogCapture log;
 			system.init(1);
+			// The file is optional: without it nothing failed.
+			for (const test::LogCapture::Line& line : log.lines())
+			{
+				EXPECT_GT(line.level, brx::LogLevel::Fail) << line.text.narrow();
+			}
 			EXPECT_EQ(system.twitterConsumerKey, c.accepted ? String(key.begin(), key.end()) : String());
 			EXPECT_EQ(system.twitterConsumerSecret, c.accepted ? String(secret.begin(), secret.end()) : String());
 			// Never part of the settings file.

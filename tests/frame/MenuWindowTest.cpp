@@ -8,6 +8,7 @@
 #include "game/frame/PlayerParams.h"
 #include "tests/core/engine/EngineFixture.h"
 #include "tests/support/ConsoleCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 // The title's windows built from the shipped menu files, and from none.
@@ -50,7 +51,15 @@ namespace
 		test::ConsoleCapture quiet;
 		AssetArchives::Instance().open();
 		CreditMenu credits;
-		credits.load();
+		{
+			// The page after the last is looked for, not failed on.
+			const test::LogCapture log;
+			credits.load();
+			for (const test::LogCapture::Line& line : log.lines())
+			{
+				EXPECT_GT(line.level, LogLevel::Fail) << line.text.narrow();
+			}
+		}
 		ASSERT_EQ(credits.pages.size(), 2u);
 		credits.page = 1;
 		credits.load();

@@ -29,14 +29,19 @@ namespace
 			+ (e.style == EnumStyle::HookShooter ? "HookShooter" : "Archetype") + "\"\r\n";
 	}
 
-	std::string Section(const char* header, const std::vector<RecordEntry>& list)
+	std::string Rows(const std::vector<RecordEntry>& list)
 	{
-		std::string text = std::string("\"") + header + "\",\"Time\",\"GuideCount\",\"Style\"\r\n";
+		std::string text;
 		for (const RecordEntry& e : list)
 		{
 			text += Row(e);
 		}
 		return text;
+	}
+
+	std::string Section(const char* header, const std::vector<RecordEntry>& list)
+	{
+		return std::string("\"") + header + "\",\"Time\",\"GuideCount\",\"Style\"\r\n" + Rows(list);
 	}
 
 	// A record file as the game writes it.
@@ -46,6 +51,13 @@ namespace
 	}
 
 	const std::vector<RecordEntry> FiveEmpty(5);
+
+	// A list as read from fewer rows than five: filled up with empty entries.
+	std::vector<RecordEntry> Filled(std::vector<RecordEntry> list)
+	{
+		list.resize(5);
+		return list;
+	}
 
 	class LapRecordsFile : public testing::Test
 	{
@@ -202,9 +214,61 @@ namespace
 			+ "\"\",\"abc\",\"\",\"hookshooter\"\r\n"));
 		records.load(folder.path());
 
-		EXPECT_EQ(Vector(records.timeRecords), unsorted);
-		EXPECT_EQ(Vector(records.guideRecords), (std::vector<RecordEntry>{ Entry(3, 0), Entry(0, 0) }));
+		// Five entries each: the sixth time row is past its list, the guide list is filled up.
+		EXPECT_EQ(Vector(records.timeRecords), std::vector<RecordEntry>(unsorted.begin(), unsorted.begin() + 5));
+		EXPECT_EQ(Vector(records.guideRecords), (std::vector<RecordEntry>{ Entry(3, 0), Entry(0, 0), {}, {}, {} }));
 	}
+
+	struct DamagedFileCase
+	{
+		const char* name;
+		std::string file;
+		std::vector<RecordEntry> times;
+		std::vector<RecordEntry> guides;
+	};
+
+	const std::vector<RecordEntry> OtherGuides{ Entry(9, 9000), Entry(8, 8000), Entry(8, 9500), Entry(2, 7000), Entry(1, 100) };
+
+	const DamagedFileCase DamagedFiles[] = {
+		{ "ShortSections", RecordFile({ Entry(1, 1000), Entry(0, 2000) }, { Entry(4, 3000) }),
+			Filled({ Entry(1, 1000), Entry(0, 2000) }), Filled({ Entry(4, 3000) }) },
+		{ "EmptySections", RecordFile({}, {}), FiveEmpty, FiveEmpty },
+		// The guide header lost: its rows follow the time list's five and are still the guide list.
+		{ "GuideHeaderLost", "\xEF\xBB\xBF" + Section("TimeRecord", Times) + Rows(OtherGuides),
+			Times, OtherGuides },
+		// The same with the guide section first and the time header lost.
+		{ "TimeHeaderLostAfterTheGuides", Section("GuideCountRecord", OtherGuides) + Rows(Times),
+			Times, OtherGuides },
+		// More than five rows under a header that is there: the rest belongs to no list.
+		{ "LongSections", RecordFile({ Times[0], Times[1], Times[2], Times[3], Times[4], Entry(0, 50) }, OtherGuides),
+			Times, OtherGuides },
+	};
+
+	class DamagedRecordFiles : public LapRecordsFile, public testing::WithParamInterface<DamagedFileCase> {};
+
+	// Each list is read as exactly five entries of its own, and then takes a result that beats them.
+	TEST_P(DamagedRecordFiles, ReadAsFiveEntriesOfTheirOwnList)
+	{
+		const DamagedFileCase& c = GetParam();
+		ASSERT_TRUE(test::WriteFileBytes(recordPath(), c.file));
+		records.load(folder.path());
+		EXPECT_EQ(Vector(records.timeRecords), c.times);
+		EXPECT_EQ(Vector(records.guideRecords), c.guides);
+
+		EXPECT_TRUE(records.registerResult(10, 20));
+		EXPECT_EQ(records.lastTimePlace, 0);
+		EXPECT_EQ(records.lastGuidePlace, 0);
+		std::vector<RecordEntry> times(c.times);
+		times.insert(times.begin(), Entry(20, 10));
+		times.pop_back();
+		std::vector<RecordEntry> guides(c.guides);
+		guides.insert(guides.begin(), Entry(20, 10));
+		guides.pop_back();
+		EXPECT_EQ(test::ReadFileBytes(recordPath()), RecordFile(times, guides));
+	}
+
+	INSTANTIATE_TEST_SUITE_P(Files, DamagedRecordFiles, testing::ValuesIn(DamagedFiles),
+		[](const testing::TestParamInfo<DamagedFileCase>& info) { return info.param.name; });
 
 	// A lost header costs only its own section: the other keeps its results through the next finish.
 	TEST_F(LapRecordsFile, ALostHeaderKeepsTheOtherSection)
@@ -230,7 +294,7 @@ namespace
 		ASSERT_TRUE(test::WriteFileBytes(recordPath(), "\xEF\xBB\xBF" + Section("GuideCountRecord", guides)));
 		records.load(folder.path());
 		EXPECT_EQ(Vector(records.timeRecords), FiveEmpty);
-		EXPECT_EQ(Vector(records.guideRecords), guides);
+		EXPECT_EQ(Vector(records.guideRecords), Filled(guides));
 	}
 
 	// Each section ends where the other begins, whichever comes first.
@@ -240,8 +304,8 @@ namespace
 		const std::vector<RecordEntry> guides{ Entry(7, 2000), Entry(6, 3000) };
 		ASSERT_TRUE(test::WriteFileBytes(recordPath(), Section("GuideCountRecord", guides) + Section("TimeRecord", times)));
 		records.load(folder.path());
-		EXPECT_EQ(Vector(records.timeRecords), times);
-		EXPECT_EQ(Vector(records.guideRecords), guides);
+		EXPECT_EQ(Vector(records.timeRecords), Filled(times));
+		EXPECT_EQ(Vector(records.guideRecords), Filled(guides));
 	}
 
 	TEST_F(LapRecordsFile, AnUnreadableFileLeavesTheListsAlone)
@@ -288,6 +352,8 @@ namespace
 		{ "NomalRowsAreCheckPoints", { R"("System","LapNum","2")", MapRow, CheckPointRow, R"("","Nomal","Nomal")", R"("","Nomal","Nomal")", Guide }, 2 },
 		{ "NoLapNumMeansThree", { R"("System","AppVer","0.3")", MapRow, CheckPointRow, Cp, Guide, Guide, Cp, Cp, Guide, Guide, Guide }, 13 },
 		{ "LapsBroughtIntoRange", { R"("System","LapNum","0")", MapRow, CheckPointRow, Cp, Cp, Guide }, 1 },
+		{ "SixteenLaps", { R"("System","LapNum","0x10")", MapRow, CheckPointRow, Cp, Cp, Guide }, 16 },
+		{ "LapsBeyondTheRaceLimit", { R"("System","LapNum","2147483647")", MapRow, CheckPointRow, Cp, Cp, Guide }, 999 },
 		{ "MapSectionEndsTheWalk", { R"("System","LapNum","3")", CheckPointRow, Cp, Cp, Guide, MapRow, R"("","Guide","Stone")" }, 3 },
 		{ "NoSystemRow", { MapRow, CheckPointRow, Cp, Cp, Guide }, 0 },
 		{ "NoCheckPointRow", { R"("System","LapNum","3")", MapRow }, 0 },

@@ -149,11 +149,14 @@ namespace
 		{ "KeysMissing", R"("System","AppVer","0.1","LapNum","4")", L"0.3", 4, EnumStyle::Archetype, nullptr },
 		{ "StyleIsCaseSensitive", R"("System","LapNum","2","RecommendStyle","hookshooter")", L"0.3", 2, EnumStyle::Archetype, nullptr },
 		{ "NoSystemRow", R"("Other","LapNum","2")", L"old", 5, EnumStyle::HookShooter, L"SystemLoadError!\n" },
-		// Laps the race cannot run are brought into 1 to 9 and reported.
+		// Laps the race cannot run are brought into 1 to 999 and reported; the editor's
+		// own range of 1 to 9 does not bound a race.
 		{ "NoLaps", R"("System","LapNum","0")", L"0.3", 1, EnumStyle::Archetype, L" MapVer:0.3, LapNum:0, SystemLoad!\n<<<ERROR!>>>LapNumOutOfRange!0->1\n" },
 		{ "NegativeLaps", R"("System","LapNum","-2")", L"0.3", 1, EnumStyle::Archetype, nullptr },
-		{ "TooManyLaps", R"("System","LapNum","0x10")", L"0.3", 9, EnumStyle::Archetype, L" MapVer:0.3, LapNum:16, SystemLoad!\n<<<ERROR!>>>LapNumOutOfRange!16->9\n" },
-		{ "LapLimit", R"("System","LapNum","9")", L"0.3", 9, EnumStyle::Archetype, nullptr },
+		{ "SixteenLaps", R"("System","LapNum","0x10")", L"0.3", 16, EnumStyle::Archetype, L" MapVer:0.3, LapNum:16, SystemLoad!\n" },
+		{ "LapLimit", R"("System","LapNum","999")", L"0.3", 999, EnumStyle::Archetype, L" MapVer:0.3, LapNum:999, SystemLoad!\n" },
+		{ "TooManyLaps", R"("System","LapNum","1000")", L"0.3", 999, EnumStyle::Archetype, L" MapVer:0.3, LapNum:1000, SystemLoad!\n<<<ERROR!>>>LapNumOutOfRange!1000->999\n" },
+		{ "LapsNearTheInt32Limit", R"("System","LapNum","0x7FFFFFFF")", L"0.3", 999, EnumStyle::Archetype, nullptr },
 	};
 
 	class StageMapSystem : public StageMapFile, public testing::WithParamInterface<SystemCase> {};

@@ -279,6 +279,19 @@ namespace brx::test
 		return last;
 	}
 
+	std::vector<std::string> FailLines(const std::string& log)
+	{
+		std::vector<std::string> lines;
+		for (const char* opening : { "<p class=\"error\">", "<p class=\"fail\">" })
+		{
+			for (size_t at = log.find(opening); at != std::string::npos; at = log.find(opening, at + 1))
+			{
+				lines.push_back(log.substr(at, log.find("</p>", at) - at));
+			}
+		}
+		return lines;
+	}
+
 	void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines)
 	{
 		size_t from = 0;

@@ -117,6 +117,9 @@ namespace brx::test
 	// A left-button drag in small steps, so each frame sees the cursor between the ends.
 	void DragWith(HWND window, int fromX, int fromY, int toX, int toY);
 
+	// The error- and fail-level paragraphs of a game's HTML log, in order: a clean run has none.
+	[[nodiscard]] std::vector<std::string> FailLines(const std::string& log);
+
 	// Each line must be found after the previous one; a missing line fails the test.
 	void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines);
 }

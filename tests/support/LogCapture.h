@@ -20,14 +20,14 @@ namespace brx::test
 		};
 
 		LogCapture()
-			: m_previous(detail::LoggerComponent)
+			: m_previous(brx::detail::LoggerComponent)
 		{
-			detail::LoggerComponent = this;
+			brx::detail::LoggerComponent = this;
 		}
 
 		~LogCapture() override
 		{
-			detail::LoggerComponent = m_previous;
+			brx::detail::LoggerComponent = m_previous;
 		}
 
 		LogCapture(const LogCapture&) = delete;

@@ -33,6 +33,11 @@ namespace brx
 		return pImpl->isOpened();
 	}
 
+	bool FileArchive::contains(const String& name) const
+	{
+		return pImpl->contains(name);
+	}
+
 	ArchivedFileReader FileArchive::load(const String& name) const
 	{
 		return pImpl->load(name);

@@ -1,4 +1,5 @@
 #include "engine/data/text/NumberText.h"
+#include <cmath>
 #include <cwchar>
 #include <limits>
 
@@ -132,6 +133,12 @@ namespace brx
 				{
 					return prefix->negative ? -static_cast<double>(prefix->magnitude) : static_cast<double>(prefix->magnitude);
 				}
+				return none;
+			}
+			// "nan", "inf" and magnitudes past the double range are no value a file means:
+			// they would pass every range check and stay.
+			if (!std::isfinite(value))
+			{
 				return none;
 			}
 			return value;

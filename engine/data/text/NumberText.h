@@ -19,6 +19,7 @@ namespace brx
 		// Too large a magnitude saturates at the int32 limit of its sign.
 		[[nodiscard]] Optional<int32> ParseInt32Prefix(const String& text);
 
+		// A prefix that reads as NaN or an infinity gives no value.
 		[[nodiscard]] Optional<double> ParseDoublePrefix(const String& text);
 	}
 }

@@ -1,5 +1,6 @@
 #include "engine/graphics2d/screencapture/FrameCapture.h"
 #include <cstring>
+#include "engine/core/logger/Logger.h"
 #include "engine/core/random/DefaultRNG.h"
 #include "engine/core/time/Time.h"
 #include "engine/data/filesystem/FileSystem.h"
@@ -21,6 +22,7 @@ namespace brx
 
 	FrameCapture::~FrameCapture()
 	{
+		failSaveRequests();
 		if (m_videoWriter.isOpened())
 		{
 			m_videoWriter.close();
@@ -31,26 +33,27 @@ namespace brx
 		}
 	}
 
-	void FrameCapture::saveCurrentFrame(const String& path)
+	std::shared_future<bool> FrameCapture::saveCurrentFrame(const String& path)
 	{
-		if (m_screenshotRequest)
-		{
-			return;
-		}
-		m_screenshotRequest = path.isEmpty() ? defaultName(L".png") : path;
+		CaptureWriter::Save save{ path.isEmpty() ? defaultName(L".png") : path, {} };
+		std::shared_future<bool> written = save.written.get_future().share();
+		m_saveRequests.push_back(std::move(save));
+		return written;
+	}
+
+	void FrameCapture::finishSaves()
+	{
+		m_writer.finish();
 	}
 
 	void FrameCapture::requestCurrentFrame()
 	{
-		if (!m_screenshotRequest)
-		{
-			m_screenshotRequest = String();
-		}
+		m_frameRequested = true;
 	}
 
 	bool FrameCapture::getFrame(Image& image)
 	{
-		image = m_capturedImage;
+		image = m_capturedImage ? *m_capturedImage : Image();
 		m_hasNewFrame = false;
 		return !image.isEmpty();
 	}
@@ -111,21 +114,26 @@ namespace brx
 
 		const uint32 elapsed = gifElapsed();
 		const bool gifDue = m_gifWriter.isOpened() && elapsed >= GIFFrameInterval;
-		if (!m_screenshotRequest && !gifDue && !m_videoWriter.isOpened())
+		if (m_saveRequests.empty() && !m_frameRequested && !gifDue && !m_videoWriter.isOpened())
 		{
 			return true;
 		}
 
-		if (!grab(m_capturedImage))
+		m_frameRequested = false;
+		m_capturedImage = frameTarget();
+		m_capturedImageWriting = false;
+		if (!grab(*m_capturedImage))
 		{
-			m_screenshotRequest.reset();
+			failSaveRequests();
 			return false;
 		}
 		m_hasNewFrame = true;
 
-		if (m_screenshotRequest && !m_screenshotRequest->isEmpty())
+		if (!m_saveRequests.empty())
 		{
-			m_capturedImage.save(*m_screenshotRequest);
+			m_writer.write(m_capturedImage, std::move(m_saveRequests));
+			m_saveRequests.clear();
+			m_capturedImageWriting = true;
 		}
 		if (gifDue)
 		{
@@ -135,18 +143,38 @@ namespace brx
 		{
 			writeVideoFrame();
 		}
-		m_screenshotRequest.reset();
 		return true;
+	}
+
+	std::shared_ptr<Image> FrameCapture::frameTarget()
+	{
+		if (m_capturedImage && !m_capturedImageWriting)
+		{
+			return m_capturedImage;
+		}
+		// The writer may still be reading the last frame; it hands frames back when done.
+		m_capturedImage.reset();
+		return m_writer.spareImage();
+	}
+
+	void FrameCapture::failSaveRequests()
+	{
+		for (CaptureWriter::Save& save : m_saveRequests)
+		{
+			Logger::Write(LogLevel::Fail, L"ScreenCapture: no frame was read for " + save.path);
+			save.written.set_value(false);
+		}
+		m_saveRequests.clear();
 	}
 
 	void FrameCapture::writeGIFFrame(const uint32 elapsed)
 	{
 		m_gifClock = Stopwatch{ clock(), 0, true, false };
 		const Size size = m_gifWriter.imageSize();
-		const Image* frame = &m_capturedImage;
-		if (m_capturedImage.size() != size)
+		const Image* frame = m_capturedImage.get();
+		if (frame->size() != size)
 		{
-			m_capturedImage.scaleTo(m_gifFrame, size, Interpolation::Nearest);
+			frame->scaleTo(m_gifFrame, size, Interpolation::Nearest);
 			frame = &m_gifFrame;
 		}
 		m_gifWriter.writeFrame(*frame, coin() + static_cast<int32>(elapsed / 10));
@@ -155,10 +183,10 @@ namespace brx
 	void FrameCapture::writeVideoFrame()
 	{
 		const Size size = m_videoWriter.size();
-		const Image* frame = &m_capturedImage;
-		if (m_capturedImage.size() != size)
+		const Image* frame = m_capturedImage.get();
+		if (frame->size() != size)
 		{
-			m_capturedImage.scaleTo(m_videoFrame, size, Interpolation::Nearest);
+			frame->scaleTo(m_videoFrame, size, Interpolation::Nearest);
 			frame = &m_videoFrame;
 		}
 		m_videoWriter.writeFrame(*frame);

@@ -1,11 +1,15 @@
 #pragma once
 #include <functional>
+#include <future>
+#include <memory>
+#include <vector>
 #include "engine/core/geometry/Point.h"
 #include "engine/core/text/String.h"
 #include "engine/core/time/DateTime.h"
 #include "engine/core/types/Optional.h"
 #include "engine/data/image/Image.h"
 #include "engine/data/image/gif/AnimatedGIFWriter.h"
+#include "engine/graphics2d/screencapture/CaptureWriter.h"
 #include "engine/media/videowriter/VideoWriter.h"
 
 namespace brx
@@ -20,6 +24,7 @@ namespace brx
 
 	// The swap chain's capture state and the step it runs after each successful present:
 	// requested screenshots, frames asked for in memory, and GIF and video recording.
+	// Screenshots are read back in the step and written by a thread of their own.
 	// The clock, the date, the coin and the folder are members so that a test can fix them.
 	class FrameCapture
 	{
@@ -30,7 +35,8 @@ namespace brx
 
 		FrameCapture& operator=(const FrameCapture&) = delete;
 
-		// Finishes an open video and GIF file.
+		// Finishes an open video and GIF file and every screenshot asked for; a request no
+		// frame came for answers false.
 		~FrameCapture();
 
 		// Milliseconds of a free-running clock.
@@ -46,8 +52,13 @@ namespace brx
 
 		VideoCodec recordingCodec = VideoCodec::H264;
 
-		// Only the first request before the next present counts; an empty path saves to the default name.
-		void saveCurrentFrame(const String& path);
+		// Every request before the next present is saved from that frame; an empty path saves
+		// to the default name. The answer comes once the file is written whole (true) or not
+		// at all (false, with the old file kept and the failure logged).
+		std::shared_future<bool> saveCurrentFrame(const String& path);
+
+		// Waits until every screenshot taken so far is written.
+		void finishSaves();
 
 		// Into memory only.
 		void requestCurrentFrame();
@@ -88,9 +99,15 @@ namespace brx
 			bool paused = true;
 		};
 
-		Optional<String> m_screenshotRequest;
+		// Files waiting for the next frame.
+		std::vector<CaptureWriter::Save> m_saveRequests;
 
-		Image m_capturedImage;
+		bool m_frameRequested = false;
+
+		// The last frame read; shared with the writer while its files are written.
+		std::shared_ptr<Image> m_capturedImage;
+
+		bool m_capturedImageWriting = false;
 
 		bool m_hasNewFrame = false;
 
@@ -108,11 +125,19 @@ namespace brx
 
 		Image m_videoFrame;
 
+		// Declared last, so it finishes its files before anything else goes.
+		CaptureWriter m_writer;
+
 		[[nodiscard]] uint32 gifElapsed() const;
 
 		void writeGIFFrame(uint32 elapsed);
 
 		void writeVideoFrame();
+
+		// The image the next frame is read into.
+		[[nodiscard]] std::shared_ptr<Image> frameTarget();
+
+		void failSaveRequests();
 	};
 
 	namespace detail

@@ -15,12 +15,15 @@ namespace brx::ScreenCapture
 		}
 	}
 
-	void SaveCurrentFrame(const String& path)
+	std::shared_future<bool> SaveCurrentFrame(const String& path)
 	{
 		if (FrameCapture* const capture = Capture())
 		{
-			capture->saveCurrentFrame(path);
+			return capture->saveCurrentFrame(path);
 		}
+		std::promise<bool> none;
+		none.set_value(false);
+		return none.get_future().share();
 	}
 
 	void RequestCurrentFrame()

@@ -1,4 +1,5 @@
 #pragma once
+#include <future>
 #include "engine/core/geometry/Point.h"
 #include "engine/core/text/String.h"
 #include "engine/data/image/Image.h"
@@ -10,9 +11,10 @@ namespace brx
 	namespace ScreenCapture
 	{
 		// The next presented frame is saved to path (format from the extension); an empty
-		// path saves under "Screenshot" with the date and time as its name. While a request
-		// is pending, later ones in the same frame are dropped.
-		void SaveCurrentFrame(const String& path = String());
+		// path saves under "Screenshot" with the date and time as its name. Every request
+		// before a present is served from that frame. The file is written on a thread of
+		// its own, whole or not at all; the answer says which (false without an engine).
+		std::shared_future<bool> SaveCurrentFrame(const String& path = String());
 
 		// The next presented frame is kept in memory only.
 		void RequestCurrentFrame();

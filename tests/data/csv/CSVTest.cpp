@@ -108,6 +108,13 @@ namespace
 			{ "-0xZ", 0, 0.0 },
 			{ "abc", none, none },
 			{ "", none, none },
+			// Not a finite number: no value, so the caller's default holds.
+			{ "nan", none, none },
+			{ "-NaN(1)", none, none },
+			{ "inf", none, none },
+			{ "-Infinity", none, none },
+			{ "1e999", 1, none },
+			{ "-1e400x", -1, none },
 		};
 
 		std::string bytes;

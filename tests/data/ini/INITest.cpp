@@ -117,7 +117,7 @@ namespace
 	{
 		const INIReader ini = open(
 			"[N]\nhex=0x10\nx=0x\noct=010\npx=12px\nbad=px\nneg=-1\nreal=2.5\n"
-			"yes= TRUE \nno=false\nmaybe=no\nround=(640, 480)\nsquare=[640;480]\nopen=(640,480\n");
+			"yes= TRUE \nno=false\nmaybe=no\nround=(640, 480)\nsquare=[640;480]\nopen=(640,480\nnan=nan\ninf=-inf\nhuge=1e999\n");
 
 		EXPECT_EQ(ini.getOpt<int32>(L"N.hex"), Optional<int32>(16));
 		EXPECT_EQ(ini.getOpt<int32>(L"N.x"), Optional<int32>(0));
@@ -129,6 +129,11 @@ namespace
 		EXPECT_EQ(ini.getOr<int32>(L"N.bad", 7), 7);
 		EXPECT_EQ(ini.getOpt<uint32>(L"N.neg"), Optional<uint32>(0xFFFFFFFFu));
 		EXPECT_EQ(ini.getOpt<double>(L"N.real"), Optional<double>(2.5));
+		for (const wchar_t* notFinite : { L"N.nan", L"N.inf", L"N.huge" })
+		{
+			EXPECT_EQ(ini.getOpt<double>(notFinite), none) << String(notFinite).narrow();
+			EXPECT_EQ(ini.getOr<double>(notFinite, 0.5), 0.5) << String(notFinite).narrow();
+		}
 		EXPECT_EQ(ini.getOpt<bool>(L"N.yes"), Optional<bool>(true));
 		EXPECT_EQ(ini.getOpt<bool>(L"N.no"), Optional<bool>(false));
 		EXPECT_EQ(ini.getOpt<bool>(L"N.maybe"), none);

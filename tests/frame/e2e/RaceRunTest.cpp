@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <string>
+#include <vector>
 #include <windows.h>
 #include "tests/support/GameProcess.h"
 #include "tests/support/RaceScript.h"
@@ -51,7 +52,9 @@ namespace
 		EXPECT_GT(best, 10'000) << test::ReadFileBytes(recordPath);
 		EXPECT_LT(best, 6'000'000);
 		EXPECT_EQ(test::BestRecordedTime(test::ReadFileBytes(recordPath)), best);
+		// A clean start, a race and an exit: optional files that are not there are no failure.
 		const std::string log = test::ReadFileBytes(folder / L"Kestrova_log.html");
-		EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+		ASSERT_FALSE(log.empty());
+		EXPECT_EQ(test::FailLines(log), std::vector<std::string>{});
 	}
 }

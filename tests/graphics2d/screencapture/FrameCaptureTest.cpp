@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
+#include "engine/data/filesystem/FileSystem.h"
 #include "engine/graphics2d/screencapture/FrameCapture.h"
 #include "tests/data/gif/GIFReader.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 namespace brx
@@ -38,7 +43,8 @@ namespace brx
 						{
 							return false;
 						}
-						image.resize(BackBufferSize.x, BackBufferSize.y, BackBufferColor);
+						image.resize(BackBufferSize.x, BackBufferSize.y);
+						std::fill(image.begin(), image.end(), colour);
 						return true;
 					});
 			}
@@ -52,6 +58,8 @@ namespace brx
 			int32 coin = 0;
 
 			int32 grabs = 0;
+
+			Color colour = BackBufferColor;
 
 			bool grabSucceeds = true;
 		};
@@ -102,12 +110,13 @@ namespace brx
 			{ "Ctrl+PrintScreen records and takes no screenshot",
 				{ { {}, CtrlPrintScreen, 1, true, true }, { {}, {}, 1, true, true }, { {}, CtrlPrintScreen, 0, false, false }, { {}, {}, 0, false, false } },
 				{ DefaultMP4 }, { DefaultPNG } },
-			{ "two saves in a frame: the first path wins", { { { Call::SaveA, Call::SaveB }, {}, 1, true, false } }, { L"/a.png" }, { L"/b.png" } },
-			{ "a save and PrintScreen: the save's path wins", { { { Call::SaveA }, PrintScreen, 1, true, false } }, { L"/a.png" }, { DefaultPNG } },
+			// A request while another waits is served from the same frame, never dropped.
+			{ "two saves in a frame are both written", { { { Call::SaveA, Call::SaveB }, {}, 1, true, false } }, { L"/a.png", L"/b.png" } },
+			{ "a save and PrintScreen are both written", { { { Call::SaveA }, PrintScreen, 1, true, false } }, { L"/a.png", DefaultPNG } },
 			{ "an empty path saves under the time", { { { Call::Save }, {}, 1, true, false } }, { DefaultPNG } },
 			{ "a frame in memory is new until the next present",
 				{ { { Call::Request }, {}, 1, true, false }, { {}, {}, 0, false, false } }, {}, { DefaultPNG } },
-			{ "a request in memory keeps a later save's path out", { { { Call::Request, Call::SaveA }, {}, 1, true, false } }, {}, { L"/a.png" } },
+			{ "a request in memory and a save share one read", { { { Call::Request, Call::SaveA }, {}, 1, true, false } }, { L"/a.png" } },
 			{ "recording refuses a zero size and a second start",
 				{ { { Call::Begin0 }, {}, 0, false, false, { false } },
 					{ { Call::BeginSized, Call::BeginSized }, {}, 1, true, true, { true, false } },
@@ -150,6 +159,7 @@ namespace brx
 				EXPECT_EQ(capture.state.isRecording(), frame.recording);
 			}
 			capture.state.endRecording();
+			capture.state.finishSaves();
 			for (const std::wstring& file : GetParam().files)
 			{
 				EXPECT_TRUE(test::FileExists(root + String(file))) << std::string(file.begin(), file.end());
@@ -166,8 +176,9 @@ namespace brx
 		{
 			const test::TempFolder folder;
 			Capture capture(folder.path());
-			capture.state.saveCurrentFrame(folder / L"shot.png");
+			const std::shared_future<bool> written = capture.state.saveCurrentFrame(folder / L"shot.png");
 			ASSERT_TRUE(capture.present());
+			ASSERT_TRUE(written.get());
 			const Image saved(folder / L"shot.png");
 			ASSERT_EQ(saved.size(), BackBufferSize);
 			EXPECT_EQ(saved(3, 5), BackBufferColor);
@@ -193,14 +204,106 @@ namespace brx
 			const test::TempFolder folder;
 			Capture capture(folder.path());
 			capture.grabSucceeds = false;
-			capture.state.saveCurrentFrame(folder / L"a.png");
+			const std::shared_future<bool> written = capture.state.saveCurrentFrame(folder / L"a.png");
 			EXPECT_FALSE(capture.present());
+			EXPECT_FALSE(written.get());
 			EXPECT_FALSE(capture.state.hasNewFrame());
 			capture.grabSucceeds = true;
 			capture.grabs = 0;
 			EXPECT_TRUE(capture.present());
 			EXPECT_EQ(capture.grabs, 0) << "the failed request was dropped";
 			EXPECT_FALSE(test::FileExists(folder / L"a.png"));
+		}
+
+		struct FailedSaveCase
+		{
+			const char* name;
+
+			// Made a folder, so nothing can be written there.
+			const wchar_t* blocked;
+		};
+
+		// A save that cannot be written says so, in its answer and the log, and leaves the
+		// file that was there whole: the new one goes to a temporary file first.
+		TEST(FrameCapture, AFailedSaveKeepsTheOldFileAndAnswersFalse)
+		{
+			const FailedSaveCase cases[] = {
+				{ "the new file cannot be written", L"thumb.png.tmp/" },
+				{ "the old file cannot be replaced", L"thumb.png/" },
+			};
+			for (const FailedSaveCase& c : cases)
+			{
+				SCOPED_TRACE(c.name);
+				const test::TempFolder folder;
+				const std::string old = "an older thumbnail";
+				ASSERT_TRUE(FileSystem::CreateDirectories(folder / c.blocked));
+				if (!FileSystem::IsDirectory(folder / L"thumb.png"))
+				{
+					ASSERT_TRUE(test::WriteFileBytes(folder / L"thumb.png", old));
+				}
+				Capture capture(folder.path());
+				const test::LogCapture log;
+				const std::shared_future<bool> blocked = capture.state.saveCurrentFrame(folder / L"thumb.png");
+				const std::shared_future<bool> other = capture.state.saveCurrentFrame(folder / L"other.png");
+				ASSERT_TRUE(capture.present());
+				EXPECT_FALSE(blocked.get());
+				EXPECT_TRUE(other.get()) << "one failed file costs no other";
+				capture.state.finishSaves();
+				if (!FileSystem::IsDirectory(folder / L"thumb.png"))
+				{
+					EXPECT_EQ(test::ReadFileBytes(folder / L"thumb.png"), old);
+				}
+				else
+				{
+					EXPECT_FALSE(test::FileExists(folder / L"thumb.png.tmp")) << "no half-written file is left";
+				}
+				EXPECT_TRUE(log.contains(L"ScreenCapture: the frame could not be saved to " + folder / L"thumb.png"));
+			}
+		}
+
+		// Leaving finishes every screenshot handed over, and answers the ones no frame came for.
+		TEST(FrameCapture, PendingSavesEndBeforeTheCaptureGoes)
+		{
+			const test::TempFolder folder;
+			std::vector<std::shared_future<bool>> written;
+			std::shared_future<bool> neverPresented;
+			{
+				Capture capture(folder.path());
+				for (const wchar_t* name : { L"1.png", L"2.png", L"3.png" })
+				{
+					written.push_back(capture.state.saveCurrentFrame(folder / name));
+					ASSERT_TRUE(capture.present());
+				}
+				neverPresented = capture.state.saveCurrentFrame(folder / L"4.png");
+			}
+			for (size_t i = 0; i < written.size(); ++i)
+			{
+				ASSERT_EQ(written[i].wait_for(std::chrono::seconds(0)), std::future_status::ready) << i;
+				EXPECT_TRUE(written[i].get()) << i;
+			}
+			EXPECT_EQ(Image(folder / L"3.png").size(), BackBufferSize);
+			ASSERT_EQ(neverPresented.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+			EXPECT_FALSE(neverPresented.get());
+			EXPECT_FALSE(test::FileExists(folder / L"4.png"));
+		}
+
+		// The frame a save reads stays the frame handed over, whatever later presents read.
+		TEST(FrameCapture, LaterFramesDoNotChangeOneBeingWritten)
+		{
+			const test::TempFolder folder;
+			Capture capture(folder.path());
+			const std::shared_future<bool> written = capture.state.saveCurrentFrame(folder / L"first.png");
+			ASSERT_TRUE(capture.present());
+			// Recording reads every frame, now in another colour.
+			capture.colour = Color(1, 2, 3, 255);
+			ASSERT_TRUE(capture.present(CtrlPrintScreen));
+			for (int i = 0; i < 5; ++i)
+			{
+				ASSERT_TRUE(capture.present());
+			}
+			capture.state.endRecording();
+			ASSERT_TRUE(written.get());
+			EXPECT_EQ(Image(folder / L"first.png")(3, 5), BackBufferColor);
 		}
 
 		TEST(FrameCapture, DefaultNameJoinsTheFolderAsItComes)

@@ -119,8 +119,9 @@ namespace brx
 		{
 			const test::TempFolder folder;
 			const Image picture = Pattern(BrixEngine::GetGraphics()->getRenderTarget()->getSize());
-			ScreenCapture::SaveCurrentFrame(folder / L"frame.png");
+			const std::shared_future<bool> written = ScreenCapture::SaveCurrentFrame(folder / L"frame.png");
 			ASSERT_TRUE(presentPicture(picture));
+			ASSERT_TRUE(written.get());
 			const Image saved(folder / L"frame.png");
 			ASSERT_EQ(saved.size(), picture.size());
 			EXPECT_EQ(saved(17, 9), picture(17, 9));

@@ -1,0 +1,117 @@
+#include "engine/graphics2d/screencapture/CaptureWriter.h"
+#include "engine/core/logger/Logger.h"
+#include "engine/data/filesystem/FileSystem.h"
+#include "engine/data/filesystem/ReplacingWrite.h"
+#include "engine/data/image/dispatch/ImageDispatch.h"
+
+namespace brx
+{
+	namespace
+	{
+		// Frames kept for reuse; more would only hold memory after a burst of screenshots.
+		constexpr size_t SpareFrames = 2;
+	}
+
+	CaptureWriter::~CaptureWriter()
+	{
+		{
+			const std::lock_guard lock(m_mutex);
+			m_stopping = true;
+		}
+		m_wake.notify_all();
+		if (m_thread.joinable())
+		{
+			m_thread.join();
+		}
+	}
+
+	void CaptureWriter::write(std::shared_ptr<Image> frame, std::vector<Save> saves)
+	{
+		{
+			const std::lock_guard lock(m_mutex);
+			m_jobs.push_back(Job{ std::move(frame), std::move(saves) });
+			if (!m_thread.joinable())
+			{
+				m_thread = std::thread([this] { run(); });
+			}
+		}
+		m_wake.notify_one();
+	}
+
+	void CaptureWriter::finish()
+	{
+		std::unique_lock lock(m_mutex);
+		m_idle.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
+	}
+
+	std::shared_ptr<Image> CaptureWriter::spareImage()
+	{
+		std::shared_ptr<Image> spare;
+		{
+			const std::lock_guard lock(m_mutex);
+			// Only the writer's own reference left: no frame of the caller's shares it. The
+			// writer hands frames back under the lock, so the count cannot change meanwhile.
+			std::erase_if(m_done, [&](std::shared_ptr<Image>& frame)
+			{
+				if (!spare && frame.use_count() == 1)
+				{
+					spare = std::move(frame);
+					return true;
+				}
+				return false;
+			});
+			while (m_done.size() > SpareFrames)
+			{
+				m_done.erase(m_done.begin());
+			}
+		}
+		return spare ? spare : std::make_shared<Image>();
+	}
+
+	void CaptureWriter::run()
+	{
+		std::unique_lock lock(m_mutex);
+		for (;;)
+		{
+			m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+			if (m_jobs.empty())
+			{
+				return;
+			}
+			Job job = std::move(m_jobs.front());
+			m_jobs.pop_front();
+			m_busy = true;
+			lock.unlock();
+
+			for (Save& save : job.saves)
+			{
+				save.written.set_value(detail::WriteCapturedFrame(*job.frame, save.path));
+			}
+
+			lock.lock();
+			m_done.push_back(std::move(job.frame));
+			m_busy = false;
+			if (m_jobs.empty())
+			{
+				m_idle.notify_all();
+			}
+		}
+	}
+
+	namespace detail
+	{
+		bool WriteCapturedFrame(const Image& frame, const String& path)
+		{
+			// The temporary name hides the extension the format comes from.
+			const ImageFormat format = imageImpl::FormatFromExtension(path);
+			FileSystem::CreateParentDirectories(path);
+			if (FileSystem::WriteReplacing(path, [&](const String& temporaryPath) { return frame.save(temporaryPath, format); })
+				!= FileSystem::ReplaceResult::Replaced)
+			{
+				Logger::Write(LogLevel::Fail, L"ScreenCapture: the frame could not be saved to " + path);
+				return false;
+			}
+			return true;
+		}
+	}
+}
