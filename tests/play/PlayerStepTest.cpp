@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
+#include <array>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 #include "game/frame/GameSystem.h"
 #include "game/frame/PlayerParams.h"
 #include "game/play/GameInput.h"
 #include "game/play/Player.h"
 #include "game/play/StageData.h"
 #include "tests/play/RunnerStage.h"
+#include "tests/support/ConsoleCapture.h"
 
 namespace
 {
@@ -382,6 +387,116 @@ namespace
 			player.velocity = c.velocity;
 			view.update(NoInput);
 			EXPECT_EQ(player.velocity, c.expected);
+		}
+	}
+}
+
+namespace
+{
+	struct SeamCase
+	{
+		const char* name;
+
+		// Walls and slopes as (x, y, w, h), on a floor whose top is at y 400.
+		std::vector<std::array<brx::int32, 4>> walls;
+
+		std::vector<std::pair<EnumDirec, std::array<brx::int32, 4>>> slopes;
+
+		double startX;
+
+		bool right;
+
+		// Crossed once the centre is past this x; a stop leaves the box flush with stopX.
+		double goalX;
+
+		bool crosses;
+	};
+
+	// A runner who only holds the run key, with the game's own movement numbers: where a
+	// rising slope's top meets a wall's top, it steps onto the wall and runs on.
+	class SlopeSeam : public RunnerStep
+	{
+	protected:
+		void SetUp() override
+		{
+			RunnerStep::SetUp();
+			const brx::test::ConsoleCapture quiet;
+			PlayerParams::Instance().load();
+			ASSERT_EQ(PlayerParams::Instance().sets.size(), 2u);
+		}
+	};
+
+	TEST_F(SlopeSeam, HoldingRunCarriesTheRunnerOverASlopeTopFlushWithAWall)
+	{
+		// A hill: a slope up to a plateau wall whose top is flush with the slope's top, and
+		// a slope down; 80 x 40 slopes rise at one in two like the sample stages' hills.
+		const std::vector<std::array<brx::int32, 4>> plateau{ { 0, 400, 1400, 40 }, { 500, 360, 200, 40 } };
+		const std::vector<std::pair<EnumDirec, std::array<brx::int32, 4>>> hill{
+			{ EnumDirec::UpLeft, { 420, 360, 80, 40 } }, { EnumDirec::UpRight, { 700, 360, 80, 40 } } };
+		const SeamCase cases[] = {
+			{ "over the hill to the right", plateau, hill, 300.0, true, 820.0, true },
+			{ "over the hill to the left", plateau, hill, 900.0, false, 380.0, true },
+			// A single slope at each end, each as steep as a gentle slope gets.
+			{ "up a one-in-one slope to the right", { { 0, 400, 1400, 40 }, { 500, 360, 200, 40 } },
+				{ { EnumDirec::UpLeft, { 460, 360, 40, 40 } } }, 300.0, true, 720.0, true },
+			{ "up a one-in-one slope to the left", { { 0, 400, 1400, 40 }, { 300, 360, 200, 40 } },
+				{ { EnumDirec::UpRight, { 500, 360, 40, 40 } } }, 700.0, false, 280.0, true },
+			// A wall top a few pixels above the slope's top is still a step.
+			{ "a step up at the top", { { 0, 400, 1400, 40 }, { 500, 356, 200, 44 } }, hill, 300.0, true, 720.0, true },
+			{ "a step up at the top, leftward", { { 0, 400, 1400, 40 }, { 500, 356, 200, 44 } }, hill, 900.0, false, 380.0, true },
+			// One grid cell higher is a wall: it stops the runner, as on flat ground.
+			{ "a taller wall stops the runner", { { 0, 400, 1400, 40 }, { 500, 340, 200, 60 } }, hill, 300.0, true, 484.0, false },
+			{ "a taller wall stops the runner, leftward", { { 0, 400, 1400, 40 }, { 500, 340, 200, 60 } }, hill, 900.0, false, 716.0, false },
+		};
+		for (const EnumStyle style : { EnumStyle::Archetype, EnumStyle::HookShooter })
+		{
+			for (const SeamCase& c : cases)
+			{
+				SCOPED_TRACE(std::string(c.name) + (style == EnumStyle::Archetype ? ", Archetype" : ", HookShooter"));
+				stage = StageData();
+				for (const auto& w : c.walls)
+				{
+					addWall(w[0], w[1], w[2], w[3]);
+				}
+				for (const auto& [direction, s] : c.slopes)
+				{
+					addSlope(direction, s[0], s[1], s[2], s[3]);
+				}
+				player = Player();
+				player.resetMovement();
+				view.place();
+				player.controllable = true;
+				GameSystem::Instance().style = static_cast<brx::int32>(style);
+				player.placeAt({ c.startX, 380.0 });
+				const RunControls run = c.right ? Right : Left;
+
+				// Three seconds are ample for 600 px at the run limit of 400 px/s or more.
+				int landings = 0;
+				int frames = 0;
+				const auto past = [&] { return c.right ? player.position.x > c.goalX : player.position.x < c.goalX; };
+				for (; frames < 180 && !past(); ++frames)
+				{
+					step(run);
+					// A landing is a pass that grounds a runner that was not grounded before;
+					// each one throws landing dust.
+					if (player.moveState == EnumPlayerState::Ground && player.prevMoveState != EnumPlayerState::Ground)
+					{
+						++landings;
+					}
+				}
+				if (c.crosses)
+				{
+					EXPECT_TRUE(past()) << "stopped at " << player.position.x << "," << player.position.y;
+					// The fall from the start, the slope off the plateau and the floor below it.
+					EXPECT_LE(landings, 4);
+				}
+				else
+				{
+					EXPECT_EQ(static_cast<int>(player.position.x), static_cast<int>(c.goalX));
+					EXPECT_EQ(player.moveState, EnumPlayerState::Ground);
+					EXPECT_LE(landings, 2);
+				}
+			}
 		}
 	}
 }
