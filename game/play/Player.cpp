@@ -1,6 +1,7 @@
 #include "game/play/Player.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include "engine/core/engine/BrixEngine.h"
 #include "engine/core/input/Input.h"
 #include "game/frame/Collision.h"
@@ -51,9 +52,31 @@ namespace
 		hook.wireTexture = L"Wire";
 	}
 
-	// How high a runner standing on a slope steps without a jump: where a slope's top meets a
-	// wall's top, the wall's corner would otherwise read as its side and stop the runner dead.
+	// How high a runner standing on ground steps without a jump: where its ground meets a
+	// wall's top at (nearly) the same height, the wall's corner would otherwise read as its
+	// side and stop the runner dead.
 	constexpr brx::int32 StepHeight = 8;
+
+	// The box's bottom edge lies within a step of the top of a wall under it other than the
+	// one ahead: a step below covers a runner still on the corner of the step it just took.
+	[[nodiscard]] bool FeetOnWall(const brx::Rect& box, const MapWall& ahead)
+	{
+		const brx::int64 feet = brx::int64{ box.y } + box.h;
+		for (const MapWall& wall : StageData::Instance().mapObjects.walls)
+		{
+			if (&wall == &ahead || wall.w <= 0 || wall.h <= 0)
+			{
+				continue;
+			}
+			const brx::int64 left = wall.x;
+			const bool under = box.x < left + wall.w && left < brx::int64{ box.x } + box.w;
+			if (under && std::abs(feet - wall.y) <= StepHeight)
+			{
+				return true;
+			}
+		}
+		return false;
+	}
 
 	// The box's bottom edge lies within a step of a gentle rising slope's surface (or of its
 	// top end, past which the surface stays level) somewhere over the box's width.
@@ -200,7 +223,7 @@ void Player::collideWalls()
 		brx::int32 side = RectHitSide(box, area, velocity.x, velocity.y - 30.0, true);
 		const bool grounded = (s == EnumPlayerState::Ground) || (prevMoveState == EnumPlayerState::Ground);
 		const brx::int64 rise = brx::int64{ box.y } + box.h - wall.y;
-		if ((side == 3 || side == 4) && grounded && rise >= 0 && rise <= StepHeight && FeetOnSlope(box))
+		if ((side == 3 || side == 4) && grounded && rise >= 0 && rise <= StepHeight && (FeetOnSlope(box) || FeetOnWall(box, wall)))
 		{
 			side = 1;
 		}
