@@ -1,4 +1,7 @@
 #include "game/play/Player.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include "engine/core/engine/BrixEngine.h"
 #include "engine/core/input/Input.h"
 #include "game/frame/Collision.h"
@@ -49,6 +52,62 @@ namespace
 		hook.wireTexture = L"Wire";
 	}
 
+	// How high a runner standing on ground steps without a jump: where its ground meets a
+	// wall's top at (nearly) the same height, the wall's corner would otherwise read as its
+	// side and stop the runner dead.
+	constexpr brx::int32 StepHeight = 8;
+
+	// The box's bottom edge lies within a step of the top of a wall under it other than the
+	// one ahead: a step below covers a runner still on the corner of the step it just took.
+	[[nodiscard]] bool FeetOnWall(const brx::Rect& box, const MapWall& ahead)
+	{
+		const brx::int64 feet = brx::int64{ box.y } + box.h;
+		for (const MapWall& wall : StageData::Instance().mapObjects.walls)
+		{
+			if (&wall == &ahead || wall.w <= 0 || wall.h <= 0)
+			{
+				continue;
+			}
+			const brx::int64 left = wall.x;
+			const bool under = box.x < left + wall.w && left < brx::int64{ box.x } + box.w;
+			if (under && std::abs(feet - wall.y) <= StepHeight)
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	// The box's bottom edge lies within a step of a gentle rising slope's surface (or of its
+	// top end, past which the surface stays level) somewhere over the box's width.
+	[[nodiscard]] bool FeetOnSlope(const brx::Rect& box)
+	{
+		const brx::int64 feet = brx::int64{ box.y } + box.h;
+		for (const MapSlope& slope : StageData::Instance().mapObjects.slopes)
+		{
+			const bool rising = (slope.direction == EnumDirec::UpRight) || (slope.direction == EnumDirec::UpLeft);
+			if (!rising || slope.w <= 0 || slope.h <= 0 || slope.w < slope.h)
+			{
+				continue;
+			}
+			const brx::int64 left = slope.x;
+			const brx::int64 right = left + slope.w;
+			if (!(box.x < right && left < brx::int64{ box.x } + box.w))
+			{
+				continue;
+			}
+			// The corner the slope pushes on, held to the slope's extent.
+			const bool upRight = slope.direction == EnumDirec::UpRight;
+			const brx::int64 corner = std::clamp<brx::int64>(upRight ? box.x : brx::int64{ box.x } + box.w, left, right);
+			const double along = static_cast<double>(corner - left) * slope.h / slope.w;
+			const double surface = upRight ? slope.y + along : slope.y + slope.h - along;
+			if (std::abs(static_cast<double>(feet) - surface) <= StepHeight)
+			{
+				return true;
+			}
+		}
+		return false;
+	}
 }
 
 Player& Player::Instance()
@@ -161,7 +220,13 @@ void Player::collideWalls()
 		const brx::Rect area{ wall.x, wall.y, wall.w, wall.h };
 		// Falling counts for the corner rule only beyond 30 px/s, so a runner standing on
 		// the floor's edge does not slip off its corner.
-		const brx::int32 side = RectHitSide(box, area, velocity.x, velocity.y - 30.0, true);
+		brx::int32 side = RectHitSide(box, area, velocity.x, velocity.y - 30.0, true);
+		const bool grounded = (s == EnumPlayerState::Ground) || (prevMoveState == EnumPlayerState::Ground);
+		const brx::int64 rise = brx::int64{ box.y } + box.h - wall.y;
+		if ((side == 3 || side == 4) && grounded && rise >= 0 && rise <= StepHeight && (FeetOnSlope(box) || FeetOnWall(box, wall)))
+		{
+			side = 1;
+		}
 		switch (side)
 		{
 		case 1:

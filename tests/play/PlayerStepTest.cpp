@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
+#include <array>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 #include "game/frame/GameSystem.h"
 #include "game/frame/PlayerParams.h"
 #include "game/play/GameInput.h"
 #include "game/play/Player.h"
 #include "game/play/StageData.h"
 #include "tests/play/RunnerStage.h"
+#include "tests/support/ConsoleCapture.h"
 
 namespace
 {
@@ -382,6 +387,236 @@ namespace
 			player.velocity = c.velocity;
 			view.update(NoInput);
 			EXPECT_EQ(player.velocity, c.expected);
+		}
+	}
+}
+
+namespace
+{
+	struct SeamCase
+	{
+		const char* name;
+
+		// Walls and slopes as (x, y, w, h), on a floor whose top is at y 400.
+		std::vector<std::array<brx::int32, 4>> walls;
+
+		std::vector<std::pair<EnumDirec, std::array<brx::int32, 4>>> slopes;
+
+		double startX;
+
+		bool right;
+
+		// Crossed once the centre is past this x; a stop leaves the box flush with stopX.
+		double goalX;
+
+		bool crosses;
+
+		// Jumps with the run key on the first frame, standing still at startX.
+		bool jump = false;
+	};
+
+	// A runner who only holds the run key, with the game's own movement numbers: where a
+	// rising slope's top meets a wall's top, it steps onto the wall and runs on.
+	class SlopeSeam : public RunnerStep
+	{
+	protected:
+		void SetUp() override
+		{
+			RunnerStep::SetUp();
+			const brx::test::ConsoleCapture quiet;
+			PlayerParams::Instance().load();
+			ASSERT_EQ(PlayerParams::Instance().sets.size(), 2u);
+		}
+
+		// Holds the run key from c.startX and returns where each landing put the centre.
+		std::vector<double> holdRun(const SeamCase& c, const EnumStyle style)
+		{
+			SCOPED_TRACE(std::string(c.name) + (style == EnumStyle::Archetype ? ", Archetype" : ", HookShooter"));
+			stage = StageData();
+			for (const auto& w : c.walls)
+			{
+				addWall(w[0], w[1], w[2], w[3]);
+			}
+			for (const auto& [direction, s] : c.slopes)
+			{
+				addSlope(direction, s[0], s[1], s[2], s[3]);
+			}
+			player = Player();
+			player.resetMovement();
+			view.place();
+			player.controllable = true;
+			GameSystem::Instance().style = static_cast<brx::int32>(style);
+			player.placeAt({ c.startX, 380.0 });
+			RunControls run = c.right ? Right : Left;
+			std::vector<double> landings;
+			if (c.jump)
+			{
+				for (int i = 0; i < 60 && player.moveState != EnumPlayerState::Ground; ++i)
+				{
+					step();
+				}
+				landings.push_back(player.position.x);
+				run.jump = true;
+			}
+
+			// Three seconds are ample for 600 px at the run limit of 400 px/s or more.
+			const auto past = [&] { return c.right ? player.position.x > c.goalX : player.position.x < c.goalX; };
+			for (int frames = 0; frames < 180 && !past(); ++frames)
+			{
+				step(run);
+				run.jump = false;
+				// A landing is a pass that grounds a runner that was not grounded before;
+				// each one throws landing dust.
+				if (player.moveState == EnumPlayerState::Ground && player.prevMoveState != EnumPlayerState::Ground)
+				{
+					landings.push_back(player.position.x);
+				}
+			}
+			if (c.crosses)
+			{
+				EXPECT_TRUE(past()) << "stopped at " << player.position.x << "," << player.position.y;
+				// The fall from the start and the drops on the way (off a plateau, a slope, a step).
+				EXPECT_LE(landings.size(), 4u);
+			}
+			else
+			{
+				EXPECT_EQ(static_cast<int>(player.position.x), static_cast<int>(c.goalX));
+				EXPECT_EQ(player.moveState, EnumPlayerState::Ground);
+				EXPECT_LE(landings.size(), 2u);
+			}
+			return landings;
+		}
+	};
+
+	TEST_F(SlopeSeam, HoldingRunCarriesTheRunnerOverASlopeTopFlushWithAWall)
+	{
+		// A hill: a slope up to a plateau wall whose top is flush with the slope's top, and
+		// a slope down; 80 x 40 slopes rise at one in two like the sample stages' hills.
+		const std::vector<std::array<brx::int32, 4>> plateau{ { 0, 400, 1400, 40 }, { 500, 360, 200, 40 } };
+		const std::vector<std::pair<EnumDirec, std::array<brx::int32, 4>>> hill{
+			{ EnumDirec::UpLeft, { 420, 360, 80, 40 } }, { EnumDirec::UpRight, { 700, 360, 80, 40 } } };
+		const SeamCase cases[] = {
+			{ "over the hill to the right", plateau, hill, 300.0, true, 820.0, true },
+			{ "over the hill to the left", plateau, hill, 900.0, false, 380.0, true },
+			// A single slope at each end, each as steep as a gentle slope gets.
+			{ "up a one-in-one slope to the right", { { 0, 400, 1400, 40 }, { 500, 360, 200, 40 } },
+				{ { EnumDirec::UpLeft, { 460, 360, 40, 40 } } }, 300.0, true, 720.0, true },
+			{ "up a one-in-one slope to the left", { { 0, 400, 1400, 40 }, { 300, 360, 200, 40 } },
+				{ { EnumDirec::UpRight, { 500, 360, 40, 40 } } }, 700.0, false, 280.0, true },
+			// A wall top a few pixels above the slope's top is still a step.
+			{ "a step up at the top", { { 0, 400, 1400, 40 }, { 500, 356, 200, 44 } }, hill, 300.0, true, 720.0, true },
+			{ "a step up at the top, leftward", { { 0, 400, 1400, 40 }, { 500, 356, 200, 44 } }, hill, 900.0, false, 380.0, true },
+			// One grid cell higher is a wall: it stops the runner, as on flat ground.
+			{ "a taller wall stops the runner", { { 0, 400, 1400, 40 }, { 500, 340, 200, 60 } }, hill, 300.0, true, 484.0, false },
+			{ "a taller wall stops the runner, leftward", { { 0, 400, 1400, 40 }, { 500, 340, 200, 60 } }, hill, 900.0, false, 716.0, false },
+		};
+		for (const EnumStyle style : { EnumStyle::Archetype, EnumStyle::HookShooter })
+		{
+			for (const SeamCase& c : cases)
+			{
+				holdRun(c, style);
+			}
+		}
+	}
+
+	// Two walls side by side, as the editor's grid lays them: the runner steps over a
+	// seam whose far top lies within a step above its feet, and stops at a taller one.
+	TEST_F(SlopeSeam, HoldingRunCarriesTheRunnerOverAFlushSeamBetweenWalls)
+	{
+		const std::vector<std::array<brx::int32, 4>> flush{ { 0, 400, 500, 40 }, { 500, 400, 900, 40 } };
+		// The editor keeps walls in the order they were drawn.
+		const std::vector<std::array<brx::int32, 4>> flushDrawnRightFirst{ { 500, 400, 900, 40 }, { 0, 400, 500, 40 } };
+		const std::vector<std::array<brx::int32, 4>> stepUp{ { 0, 400, 500, 40 }, { 500, 396, 400, 44 }, { 900, 400, 500, 40 } };
+		const std::vector<std::array<brx::int32, 4>> tall{ { 0, 400, 500, 40 }, { 500, 380, 400, 60 }, { 900, 400, 500, 40 } };
+		const SeamCase cases[] = {
+			{ "a flush seam to the right", flush, {}, 300.0, true, 700.0, true },
+			{ "a flush seam to the left", flush, {}, 700.0, false, 300.0, true },
+			{ "a flush seam drawn right first, to the right", flushDrawnRightFirst, {}, 300.0, true, 700.0, true },
+			{ "a flush seam drawn right first, to the left", flushDrawnRightFirst, {}, 700.0, false, 300.0, true },
+			{ "a 4 px step up to the right", stepUp, {}, 300.0, true, 1000.0, true },
+			{ "a 4 px step up to the left", stepUp, {}, 1100.0, false, 400.0, true },
+			{ "a 20 px wall stops the runner", tall, {}, 300.0, true, 484.0, false },
+			{ "a 20 px wall stops the runner, leftward", tall, {}, 1100.0, false, 916.0, false },
+		};
+		for (const EnumStyle style : { EnumStyle::Archetype, EnumStyle::HookShooter })
+		{
+			for (const SeamCase& c : cases)
+			{
+				holdRun(c, style);
+			}
+		}
+	}
+
+	// A running jump that lands with the box across a flush seam, short of it: the runner
+	// runs on from the landing. Each style jumps its own distance, hence its own start.
+	TEST_F(SlopeSeam, ARunnerLandingOnAFlushSeamRunsOn)
+	{
+		struct Landing
+		{
+			EnumStyle style;
+
+			bool right;
+
+			double startX;
+		};
+		const Landing landings[] = {
+			{ EnumStyle::Archetype, true, 272.0 },
+			{ EnumStyle::Archetype, false, 728.0 },
+			{ EnumStyle::HookShooter, true, 252.0 },
+			{ EnumStyle::HookShooter, false, 748.0 },
+		};
+		const std::vector<std::array<brx::int32, 4>> flush{ { 0, 400, 500, 40 }, { 500, 400, 900, 40 } };
+		for (const Landing& l : landings)
+		{
+			const SeamCase c{ "a jump onto a flush seam", flush, {}, l.startX, l.right, l.right ? 700.0 : 300.0, true, true };
+			const std::vector<double> at = holdRun(c, l.style);
+			ASSERT_GE(at.size(), 2u);
+			// The box reaches over the seam from the near side, where the far wall's corner is
+			// met; a wall ahead met in the air before the landing puts it back flush with the seam.
+			const double reach = l.right ? at[1] - 484.0 : 516.0 - at[1];
+			EXPECT_GE(reach, 0.0) << "landed at " << at[1];
+			EXPECT_LT(reach, 16.0) << "landed at " << at[1];
+		}
+	}
+
+	// The step is for a runner on the ground: falling onto a floor beside a wall a few pixels
+	// higher, the box meets that wall's side first and lands on the floor flush with it.
+	TEST_F(RunnerStep, AFallingRunnerStillMeetsTheSideOfAWallAStepHigh)
+	{
+		struct Fall
+		{
+			const char* name;
+
+			// The higher wall first: met before the floor under the box lands it.
+			std::array<brx::int32, 4> higher;
+
+			std::array<brx::int32, 4> floor;
+
+			Vec2 at;
+
+			double vx;
+
+			double flushX;
+		};
+		const Fall falls[] = {
+			{ "moving right", { 500, 396, 400, 44 }, { 0, 400, 500, 40 }, { 486.0, 386.0 }, 120.0, 484.0 },
+			{ "moving left", { 0, 396, 500, 44 }, { 500, 400, 500, 40 }, { 514.0, 386.0 }, -120.0, 516.0 },
+		};
+		for (const Fall& f : falls)
+		{
+			SCOPED_TRACE(f.name);
+			stage = StageData();
+			addWall(f.higher[0], f.higher[1], f.higher[2], f.higher[3]);
+			addWall(f.floor[0], f.floor[1], f.floor[2], f.floor[3]);
+			player = Player();
+			player.resetMovement();
+			view.place();
+			player.position = f.at;
+			player.velocity = { f.vx, 300.0 };
+			player.collide();
+			EXPECT_EQ(player.position, Vec2(f.flushX, 384.0));
+			EXPECT_EQ(player.velocity.x, 0.0);
+			EXPECT_EQ(player.moveState, EnumPlayerState::Ground);
 		}
 	}
 }

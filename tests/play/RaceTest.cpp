@@ -156,4 +156,69 @@ namespace
 			EXPECT_TRUE(raceUntil(3, 60 * 120)) << Where();
 		}
 	}
+
+	struct HillRun
+	{
+		const wchar_t* stage;
+
+		brx::Vec2 start;
+
+		bool right;
+
+		// The far foot of the hill.
+		double goalX;
+	};
+
+	// The sample stages' hills are a slope up to a plateau wall whose top is flush with the
+	// slope's top, and a slope down: holding only the run key carries the runner over them.
+	TEST_F(RaceTest, HoldingRunCrossesTheSampleStagesHillsBothWays)
+	{
+		const HillRun runs[] = {
+			{ L"01_Runway", { 1000.0, 584.0 }, true, 1650.0 },
+			{ L"01_Runway", { 1720.0, 584.0 }, false, 1070.0 },
+			{ L"02_Hills", { 300.0, 584.0 }, true, 970.0 },
+			{ L"02_Hills", { 990.0, 584.0 }, false, 390.0 },
+			{ L"02_Hills", { 1300.0, 584.0 }, true, 1930.0 },
+			{ L"02_Hills", { 2000.0, 584.0 }, false, 1390.0 },
+			{ L"04_Loop", { 1000.0, 584.0 }, true, 1610.0 },
+			{ L"04_Loop", { 1650.0, 584.0 }, false, 1070.0 },
+			// The hill on the upper road.
+			{ L"04_Loop", { 500.0, 184.0 }, true, 1170.0 },
+			{ L"04_Loop", { 1250.0, 184.0 }, false, 670.0 },
+		};
+		Player& player = Player::Instance();
+		for (const EnumStyle style : { EnumStyle::Archetype, EnumStyle::HookShooter })
+		{
+			for (const HillRun& run : runs)
+			{
+				SCOPED_TRACE(testing::Message() << brx::String(run.stage).narrow() << (run.right ? " rightward" : " leftward") << " from "
+										<< run.start.x << (style == EnumStyle::Archetype ? ", Archetype" : ", HookShooter"));
+				enterStage(run.stage, style);
+				ASSERT_TRUE(raceUntil(2, 400)) << Where();
+				m_scene->controls = [&run] {
+					RaceControls c;
+					c.run.right = run.right;
+					c.run.left = !run.right;
+					c.game.right.pressed = c.run.right;
+					c.game.left.pressed = c.run.left;
+					return c;
+				};
+				player.placeAt(run.start);
+				const auto past = [&] { return run.right ? player.position.x > run.goalX : player.position.x < run.goalX; };
+				int landings = 0;
+				// Four seconds: the hills are at most 700 px across.
+				for (int i = 0; i < 240 && !past(); ++i)
+				{
+					ASSERT_TRUE(frame());
+					if (player.moveState == EnumPlayerState::Ground && player.prevMoveState != EnumPlayerState::Ground)
+					{
+						++landings;
+					}
+				}
+				EXPECT_TRUE(past()) << Where();
+				// The drop at the start, the slope off the plateau and the floor below it.
+				EXPECT_LE(landings, 4);
+			}
+		}
+	}
 }

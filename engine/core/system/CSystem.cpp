@@ -209,6 +209,7 @@ namespace brx
 			return false;
 		}
 		detail::SignalFirstFrame();
+		m_pacer.pace();
 		return true;
 	}
 

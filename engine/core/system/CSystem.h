@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/system/FramePacer.h"
 #include "engine/core/system/IBrixSystem.h"
 #include "engine/core/types/Optional.h"
 
@@ -51,6 +52,9 @@ namespace brx
 
 		// Test mode: the run ends as System::Exit does after this many frames.
 		Optional<uint32> m_frameLimit;
+
+		// At most 60 frames a second, however fast the display's vertical sync lets the present go.
+		FramePacer m_pacer;
 
 		void logStartMessages();
 

@@ -247,6 +247,12 @@ namespace brx
 			return true;
 		}
 		m_state.resized = false;
+		// At shutdown the UI thread destroys the window before the game thread sees the exit;
+		// a resize reported on the way leaves nothing to resize, and is no failed frame.
+		if (!::IsWindow(m_hWnd))
+		{
+			return true;
+		}
 
 		::GetWindowRect(m_hWnd, &rect);
 		m_state.frameSize = MakePoint(rect.right - rect.left, rect.bottom - rect.top);

@@ -104,6 +104,16 @@ namespace brx
 		EXPECT_EQ(Window::Size(), Size(740, 530));
 	}
 
+	// At shutdown the UI thread destroys the window before the game thread has seen the
+	// exit; a resize reported on the way is no failure of the game thread's next frame.
+	TEST_F(StartedWindow, AResizeReportedAsTheWindowIsDestroyedIsIgnored)
+	{
+		BrixEngine::GetWindow()->destroy();
+		ASSERT_FALSE(::IsWindow(m_hWnd));
+		BrixEngine::GetWindow()->requestResize();
+		EXPECT_TRUE(BrixEngine::GetWindow()->update());
+	}
+
 	TEST_F(StartedWindow, WindowProcReportsTheEventBits)
 	{
 		const struct
