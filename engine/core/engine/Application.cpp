@@ -176,6 +176,7 @@ namespace brx::detail
 
 	int RunApplication(const ApplicationMain main)
 	{
+		MarkStartupStep(L"program entry");
 		SetJapaneseLocale();
 		g_main = main;
 		std::optional<BrixEngine> engine;
@@ -187,6 +188,7 @@ namespace brx::detail
 
 	unsigned gameThreadProc()
 	{
+		MarkStartupStep(L"game thread");
 		LogMessageById(LogLevel::Info, 2);
 		Logger::WriteRaw(Separator);
 		if (g_main)
