@@ -45,11 +45,16 @@ namespace
 		AssetArchives::Instance().open();
 		MarkStartupStep(L"archives");
 		SoundManager& sounds = SoundManager::Instance();
+		TextureManager& textures = TextureManager::Instance();
+		// Decoding runs ahead on worker threads; each load below still takes its asset,
+		// and logs, in its turn.
+		sounds.prefetch();
+		textures.prefetch();
+		MarkStartupStep(L"decoding started");
 		sounds.loadBGM();
 		MarkStartupStep(L"music");
 		sounds.loadSE();
 		MarkStartupStep(L"effects");
-		TextureManager& textures = TextureManager::Instance();
 		textures.loadAll();
 		MarkStartupStep(L"textures and skins");
 		GameFont::Instance().load();

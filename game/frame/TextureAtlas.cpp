@@ -5,6 +5,7 @@
 #include "engine/core/geometry/Quad.h"
 #include "engine/core/geometry/Vec2.h"
 #include "game/frame/Console.h"
+#include "game/frame/DecodedAssets.h"
 
 namespace
 {
@@ -56,8 +57,7 @@ void TextureAtlas::loadImage(const brx::String& imageId, const brx::String& path
 
 void TextureAtlas::loadArchivedImage(const brx::String& imageId, const brx::String& path, const brx::FileArchive& archive)
 {
-	brx::ArchivedFileReader reader = archive.load(path);
-	storeImage(imageId, path, brx::Image(reader));
+	storeImage(imageId, path, DecodedAssets::Instance().image(archive, path));
 }
 
 void TextureAtlas::addTexture(const brx::String& textureId, const brx::String& imageId, const brx::Point& pos, const brx::Size& size)
