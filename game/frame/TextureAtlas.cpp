@@ -23,12 +23,10 @@ namespace
 		const brx::int32 y0 = std::max(pos.y, 0);
 		const brx::int32 x1 = std::min<brx::int64>(static_cast<brx::int64>(pos.x) + size.x, source.width());
 		const brx::int32 y1 = std::min<brx::int64>(static_cast<brx::int64>(pos.y) + size.y, source.height());
-		for (brx::int32 y = y0; y < y1; ++y)
+		// Row by row: the skins alone are hundreds of cuts, cut again on every load.
+		for (brx::int32 y = y0; y < y1 && x0 < x1; ++y)
 		{
-			for (brx::int32 x = x0; x < x1; ++x)
-			{
-				region(x - pos.x, y - pos.y) = source(x, y);
-			}
+			std::copy(source[y] + x0, source[y] + x1, region[y - pos.y] + (x0 - pos.x));
 		}
 		return region;
 	}
