@@ -1,5 +1,8 @@
 #include "game/frame/DecodedAssets.h"
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <windows.h>
 #include "engine/core/logger/LogRecorder.h"
 #include "engine/data/memory/ByteArray.h"
 #include "engine/media/sound/AudioFormat.h"
@@ -64,6 +67,13 @@ DecodedAssets& DecodedAssets::Instance()
 
 unsigned DecodedAssets::HardwareThreads()
 {
+	// The processors this process may run on, which can be fewer than the machine has.
+	DWORD_PTR allowed = 0;
+	DWORD_PTR machine = 0;
+	if (::GetProcessAffinityMask(::GetCurrentProcess(), &allowed, &machine) && allowed != 0)
+	{
+		return static_cast<unsigned>(std::popcount(static_cast<std::uintptr_t>(allowed)));
+	}
 	return std::max(1u, std::thread::hardware_concurrency());
 }
 
