@@ -1,9 +1,13 @@
 // Wall time from process start to the first presented frame (and to the process's end),
 // the game against a minimal Direct3D 11 program on a window of the same size, started
-// in turn. Needs an X display. Run by tools/bench startup, or: wine brx_startup_bench.exe [rounds]
+// in turn, and where the game's start spends its time: the median time of each start-up
+// step it marks. Needs an X display. Run by tools/bench startup, or:
+// wine brx_startup_bench.exe [rounds]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -46,6 +50,7 @@ namespace
 		Timing timing;
 		LARGE_INTEGER begin;
 		::QueryPerformanceCounter(&begin);
+		::SetEnvironmentVariableW(L"BRX_STARTUP_T0", std::to_wstring(begin.QuadPart).c_str());
 		if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, workingFolder.c_str(), &startup, &process))
 		{
 			::CloseHandle(event);
@@ -82,6 +87,63 @@ namespace
 		const size_t n = values.size();
 		return (n % 2) ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 	}
+
+	// Step names in the order first seen, with each run's time spent since the step before.
+	struct StepProfile
+	{
+		std::vector<std::string> names;
+
+		std::vector<std::vector<double>> spans;
+
+		std::vector<std::vector<double>> ends;
+
+		void add(const std::wstring& file)
+		{
+			std::ifstream in(file.c_str());
+			std::string line;
+			double previous = 0.0;
+			std::vector<std::string> seen;
+			while (std::getline(in, line))
+			{
+				std::istringstream fields(line);
+				double ms = 0.0;
+				std::string name;
+				if (!(fields >> ms) || !std::getline(fields >> std::ws, name))
+				{
+					continue;
+				}
+				// A step marked twice in a run (a scene entered again) counts once.
+				if (std::find(seen.begin(), seen.end(), name) != seen.end())
+				{
+					continue;
+				}
+				seen.push_back(name);
+				size_t index = std::find(names.begin(), names.end(), name) - names.begin();
+				if (index == names.size())
+				{
+					names.push_back(name);
+					spans.emplace_back();
+					ends.emplace_back();
+				}
+				spans[index].push_back(ms - previous);
+				ends[index].push_back(ms);
+				previous = ms;
+			}
+		}
+
+		void print() const
+		{
+			if (names.empty())
+			{
+				return;
+			}
+			std::printf("Kestrova's start, median of the runs (ms): step, time since the step before, time since the launch\n");
+			for (size_t i = 0; i < names.size(); ++i)
+			{
+				std::printf("  %-32s %8.1f %8.1f\n", names[i].c_str(), Median(spans[i]), Median(ends[i]));
+			}
+		}
+	};
 
 	struct Series
 	{
@@ -123,16 +185,26 @@ int main(int argc, char** argv)
 	const std::wstring scratch = std::wstring(temp) + L"brx_startup_bench_" + std::to_wstring(::GetCurrentProcessId());
 	::CreateDirectoryW(scratch.c_str(), nullptr);
 
+	const std::wstring profileFile = scratch + L"\\startup_profile.txt";
+	StepProfile profile;
+
 	Series series[2] = { { "minimal Direct3D 11 program", minimal, {}, {}, 0 }, { "Kestrova", game, {}, {}, 0 } };
 	for (int round = 0; round < rounds; ++round)
 	{
 		for (Series& s : series)
 		{
+			const bool game = (&s == &series[1]);
+			::DeleteFileW(profileFile.c_str());
+			::SetEnvironmentVariableW(L"BRX_STARTUP_PROFILE", game ? profileFile.c_str() : nullptr);
 			const Timing timing = Time(s.program, scratch, round);
 			if (!timing.ok)
 			{
 				++s.failures;
 				continue;
+			}
+			if (game)
+			{
+				profile.add(profileFile);
 			}
 			s.firstFrames.push_back(timing.firstFrame);
 			s.ends.push_back(timing.exited);
@@ -143,6 +215,7 @@ int main(int argc, char** argv)
 	{
 		s.print();
 	}
+	profile.print();
 	const double minimalMedian = Median(series[0].firstFrames);
 	if (minimalMedian > 0.0)
 	{
@@ -150,6 +223,7 @@ int main(int argc, char** argv)
 	}
 	const std::wstring log = scratch + L"\\Kestrova_log.html";
 	::DeleteFileW(log.c_str());
+	::DeleteFileW(profileFile.c_str());
 	::RemoveDirectoryW(scratch.c_str());
 	return 0;
 }

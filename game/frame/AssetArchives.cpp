@@ -1,6 +1,7 @@
 #include "game/frame/AssetArchives.h"
 #include "engine/data/filesystem/FileSystem.h"
 #include "game/frame/Console.h"
+#include "game/frame/DecodedAssets.h"
 #include "game/frame/Singleton.h"
 
 namespace
@@ -22,6 +23,8 @@ AssetArchives& AssetArchives::Instance()
 
 void AssetArchives::open(const AssetSources& sources)
 {
+	// What was decoded from the archives before belongs to them.
+	DecodedAssets::Instance().clear();
 	OpenArchive(fontArchive, sources.font, L"FontAcvNotFound");
 	OpenArchive(soundArchive, sources.sound, L"SoundAcvNotFound");
 	OpenArchive(paramArchive, sources.param, L"ParamAcvNotFound");
@@ -30,6 +33,7 @@ void AssetArchives::open(const AssetSources& sources)
 
 void AssetArchives::release()
 {
+	DecodedAssets::Instance().clear();
 	fontArchive = brx::FileArchive();
 	soundArchive = brx::FileArchive();
 	paramArchive = brx::FileArchive();

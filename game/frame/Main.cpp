@@ -1,6 +1,7 @@
 // The game's start-up: everything it shows and plays is loaded before the first frame,
 // then the scenes run until the player quits or closes the window.
 #include "engine/core/system/System.h"
+#include "engine/core/system/TestMode.h"
 #include "engine/core/window/Window.h"
 #include "game/editor/EditorScene.h"
 #include "game/editor/EditorState.h"
@@ -39,16 +40,30 @@ namespace
 
 	void LoadEverything()
 	{
+		using brx::detail::MarkStartupStep;
+		MarkStartupStep(L"Main");
 		AssetArchives::Instance().open();
+		MarkStartupStep(L"archives");
 		SoundManager& sounds = SoundManager::Instance();
-		sounds.loadBGM();
-		sounds.loadSE();
 		TextureManager& textures = TextureManager::Instance();
+		// Decoding runs ahead on worker threads; each load below still takes its asset,
+		// and logs, in its turn.
+		sounds.prefetch();
+		textures.prefetch();
+		MarkStartupStep(L"decoding started");
+		sounds.loadBGM();
+		MarkStartupStep(L"music");
+		sounds.loadSE();
+		MarkStartupStep(L"effects");
 		textures.loadAll();
+		MarkStartupStep(L"textures and skins");
 		GameFont::Instance().load();
+		MarkStartupStep(L"font");
 		// After the skins, which bound the skin setting.
 		GameSystem::Instance().init(static_cast<brx::int32>(textures.skins.skinNames.size()));
+		MarkStartupStep(L"settings");
 		PlayerParams::Instance().load();
+		MarkStartupStep(L"player parameters");
 	}
 
 	// Test hook for the end-to-end runs, until stage select can be driven to a race:
@@ -93,7 +108,9 @@ namespace
 		const GameSystem& system = GameSystem::Instance();
 		const brx::Size size{ system.windowWidth, system.windowHeight };
 		brx::Window::Resize(size, true);
+		brx::detail::MarkStartupStep(L"window resized");
 		brx::Window::SetStyle(brx::WindowType::Sizeable);
+		brx::detail::MarkStartupStep(L"window style");
 		brx::Window::SetBaseSize(size);
 		brx::Window::SetTitle(system.getTitle() + L" ver" + system.getVersion());
 	}
@@ -106,6 +123,7 @@ void Main()
 	CreateSingletons();
 	LoadEverything();
 	SetUpWindow();
+	brx::detail::MarkStartupStep(L"window set up");
 	EnterTestStage();
 
 	// Declared in construction order, so they are destroyed in reverse.

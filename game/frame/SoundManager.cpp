@@ -4,6 +4,7 @@
 #include "engine/media/sound/SoundSettings.h"
 #include "game/frame/AssetArchives.h"
 #include "game/frame/Console.h"
+#include "game/frame/DecodedAssets.h"
 #include "game/frame/GameSystem.h"
 #include "game/frame/Singleton.h"
 
@@ -56,15 +57,20 @@ namespace
 
 void SoundTable::load(const brx::String& id, const brx::String& path, const brx::FileArchive& archive, const double volume)
 {
-	brx::ArchivedFileReader reader = archive.load(path);
+	create(id, DecodedAssets::Instance().wave(archive, path), volume);
+}
+
+void SoundTable::create(const brx::String& id, const brx::Wave& wave, const double volume)
+{
 	SoundEntry& entry = entries[id];
-	entry.sound = brx::Sound(reader, brx::SoundSettings(0), 0, MaxSpeed);
+	entry.sound = brx::Sound(wave, brx::SoundSettings(0), 0, MaxSpeed);
 	entry.volume = volume;
 }
 
 void SoundTable::loadMusic(const brx::String& id, const brx::String& path, const bool loop, const brx::FileArchive& archive, const double volume)
 {
-	load(id, path, archive, volume);
+	// Music is large and loaded once: not kept after this.
+	create(id, DecodedAssets::Instance().wave(archive, path, false), volume);
 	entries[id].sound.setLoop(loop);
 	wchar_t level[32] = {};
 	std::swprintf(level, std::size(level), L"%.5f", volume);
@@ -121,6 +127,21 @@ bool SoundTable::anyPlaying() const
 SoundManager& SoundManager::Instance()
 {
 	return SingletonInstance<SoundManager>();
+}
+
+void SoundManager::prefetch()
+{
+	std::vector<DecodedAssets::Entry> entries;
+	// The music first: the longest to decode.
+	for (const SoundSource& source : Music)
+	{
+		entries.push_back({ DecodedAssets::Kind::Wave, source.path });
+	}
+	for (const SoundSource& source : Effects)
+	{
+		entries.push_back({ DecodedAssets::Kind::Wave, source.path });
+	}
+	DecodedAssets::Instance().prefetch(AssetArchives::Instance().soundArchive, entries);
 }
 
 void SoundManager::loadBGM()

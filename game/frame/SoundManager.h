@@ -23,6 +23,9 @@ public:
 	// A missing entry or archive gives an empty sound, which plays nothing.
 	void load(const brx::String& id, const brx::String& path, const brx::FileArchive& archive, double volume);
 
+	// A sound of samples decoded beforehand; an empty wave gives the null sound.
+	void create(const brx::String& id, const brx::Wave& wave, double volume);
+
 	// As load, looping as asked, with a trace line on the console.
 	void loadMusic(const brx::String& id, const brx::String& path, bool loop, const brx::FileArchive& archive, double volume);
 
@@ -65,6 +68,9 @@ public:
 	double seVolume = 0.0;
 
 	double bgmVolume = 0.0;
+
+	// Starts decoding the music and the effects on worker threads; the loads take them.
+	void prefetch();
 
 	void loadBGM();
 

@@ -1,10 +1,12 @@
 #include "game/frame/TextureAtlas.h"
 #include <algorithm>
+#include <cstring>
 #include "engine/core/color/Color.h"
 #include "engine/core/format/Format.h"
 #include "engine/core/geometry/Quad.h"
 #include "engine/core/geometry/Vec2.h"
 #include "game/frame/Console.h"
+#include "game/frame/DecodedAssets.h"
 
 namespace
 {
@@ -22,12 +24,10 @@ namespace
 		const brx::int32 y0 = std::max(pos.y, 0);
 		const brx::int32 x1 = std::min<brx::int64>(static_cast<brx::int64>(pos.x) + size.x, source.width());
 		const brx::int32 y1 = std::min<brx::int64>(static_cast<brx::int64>(pos.y) + size.y, source.height());
-		for (brx::int32 y = y0; y < y1; ++y)
+		// Row by row: the skins alone are hundreds of cuts, cut again on every load.
+		for (brx::int32 y = y0; y < y1 && x0 < x1; ++y)
 		{
-			for (brx::int32 x = x0; x < x1; ++x)
-			{
-				region(x - pos.x, y - pos.y) = source(x, y);
-			}
+			std::copy(source[y] + x0, source[y] + x1, region[y - pos.y] + (x0 - pos.x));
 		}
 		return region;
 	}
@@ -36,6 +36,38 @@ namespace
 	{
 		return brx::Color(255, 255, 255, static_cast<brx::uint8>(alpha & 0xFF));
 	}
+}
+
+brx::Texture TextureAtlas::textureOf(const brx::Image& region)
+{
+	if (region.isEmpty())
+	{
+		return brx::Texture(region, brx::TextureDesc::Unmipped);
+	}
+	const brx::uint8* bytes = region.dataAsUint8();
+	const size_t size = static_cast<size_t>(region.width()) * static_cast<size_t>(region.height()) * sizeof(brx::Color);
+	// Whole pixels at a time; the sides are part of the key too.
+	brx::uint64 hash = 14695981039346656037ull ^ (static_cast<brx::uint64>(region.width()) << 32 | static_cast<brx::uint32>(region.height()));
+	for (size_t i = 0; i < size; i += sizeof(brx::Color))
+	{
+		brx::uint32 pixel;
+		std::memcpy(&pixel, bytes + i, sizeof(pixel));
+		hash = (hash ^ pixel) * 1099511628211ull;
+	}
+	std::vector<MadeTexture>& made = m_made[hash];
+	for (const MadeTexture& entry : made)
+	{
+		if (entry.pixels.size() == region.size() && std::equal(bytes, bytes + size, entry.pixels.dataAsUint8()))
+		{
+			return entry.texture;
+		}
+	}
+	brx::Texture texture(region, brx::TextureDesc::Unmipped);
+	if (!texture.isEmpty())
+	{
+		made.push_back({ region, texture });
+	}
+	return texture;
 }
 
 void TextureAtlas::storeImage(const brx::String& imageId, const brx::String& path, brx::Image image)
@@ -56,15 +88,14 @@ void TextureAtlas::loadImage(const brx::String& imageId, const brx::String& path
 
 void TextureAtlas::loadArchivedImage(const brx::String& imageId, const brx::String& path, const brx::FileArchive& archive)
 {
-	brx::ArchivedFileReader reader = archive.load(path);
-	storeImage(imageId, path, brx::Image(reader));
+	storeImage(imageId, path, DecodedAssets::Instance().image(archive, path));
 }
 
 void TextureAtlas::addTexture(const brx::String& textureId, const brx::String& imageId, const brx::Point& pos, const brx::Size& size)
 {
 	const brx::Image& source = images[imageId];
 	brx::Image region = Cut(source, pos, size);
-	textures[textureId] = brx::Texture(region, brx::TextureDesc::Unmipped);
+	textures[textureId] = textureOf(region);
 	regionImages[textureId] = std::move(region);
 	ConsoleOut(L"AddTexture:" + textureId + L"," + imageId + L"," + brx::Format(pos) + L"," + brx::Format(size) + L"\n");
 }

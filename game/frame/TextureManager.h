@@ -43,6 +43,9 @@ public:
 
 	std::unordered_map<brx::String, SheetAnimation> sheetAnimations;
 
+	// Starts decoding the archived pictures loadAll takes on worker threads.
+	void prefetch();
+
 	// Rebuilds everything from the texture archive; run again, nothing grows.
 	void loadAll();
 

@@ -3,6 +3,7 @@
 #include "engine/core/window/Window.h"
 #include "engine/graphics2d/camera/Camera2D.h"
 #include "engine/core/system/System.h"
+#include "engine/core/system/TestMode.h"
 #include "engine/text_gui/console/Print.h"
 #include "game/frame/AssetArchives.h"
 #include "game/frame/GameSystem.h"
@@ -46,6 +47,7 @@ void TitleScene::run()
 	{
 		music.playExclusive(L"title");
 	}
+	brx::detail::MarkStartupStep(L"title: music");
 
 	while (SceneUpdate())
 	{
@@ -62,10 +64,15 @@ void TitleScene::run()
 
 void TitleScene::setup()
 {
+	using brx::detail::MarkStartupStep;
 	SoundManager::Instance().loadSE();
+	MarkStartupStep(L"title: effects");
 	TextureManager::Instance().loadAll();
+	MarkStartupStep(L"title: textures and skins");
 	init();
+	MarkStartupStep(L"title: fonts and menus");
 	UseTextureCursor();
+	MarkStartupStep(L"title: cursor");
 }
 
 void TitleScene::init()

@@ -184,6 +184,7 @@ namespace brx::detail
 
 	int RunApplication(const ApplicationMain main)
 	{
+		MarkStartupStep(L"program entry");
 		SetJapaneseLocale();
 		g_main = main;
 		std::optional<BrixEngine> engine;
@@ -195,6 +196,7 @@ namespace brx::detail
 
 	unsigned gameThreadProc()
 	{
+		MarkStartupStep(L"game thread");
 		LogMessageById(LogLevel::Info, 2);
 		Logger::WriteRaw(Separator);
 		if (g_main)

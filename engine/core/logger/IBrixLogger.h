@@ -38,14 +38,23 @@ namespace brx
 		// A logger that tests stand in for the engine's; null otherwise.
 		inline IBrixLogger* LoggerComponent = nullptr;
 
+		// Takes what the calling thread logs, ahead of every other logger; null otherwise.
+		inline thread_local IBrixLogger* ThreadLogger = nullptr;
+
 		// The stand-in when set, else the engine's logger while the engine exists.
-		[[nodiscard]] inline IBrixLogger* CurrentLogger() noexcept
+		[[nodiscard]] inline IBrixLogger* SharedLogger() noexcept
 		{
 			if (LoggerComponent)
 			{
 				return LoggerComponent;
 			}
 			return BrixEngine::Exists() ? BrixEngine::GetLogger() : nullptr;
+		}
+
+		// The calling thread's own logger when it has one, else the shared one.
+		[[nodiscard]] inline IBrixLogger* CurrentLogger() noexcept
+		{
+			return ThreadLogger ? ThreadLogger : SharedLogger();
 		}
 	}
 }

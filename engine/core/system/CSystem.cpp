@@ -90,6 +90,7 @@ namespace brx
 
 	bool CSystem::stepSucceeds(const wchar_t* name, const bool ok)
 	{
+		detail::MarkStartupStep(name);
 		return ok && detail::TestFailingStep() != name;
 	}
 
@@ -103,6 +104,7 @@ namespace brx
 
 	bool CSystem::init()
 	{
+		detail::MarkStartupStep(L"engine created, log opened");
 		logStartMessages();
 		m_comInitialized = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_MULTITHREADED));
 
@@ -111,11 +113,14 @@ namespace brx
 			return false;
 		}
 		BrixEngine::GetConfig()->init();
+		detail::MarkStartupStep(L"Config");
 		if (ReadStartupSwitch(L"Window.bDisplaySplash").value_or(true))
 		{
 			BrixEngine::GetSplash()->show();
 		}
+		detail::MarkStartupStep(L"Splash");
 		BrixEngine::GetSIMD()->init();
+		detail::MarkStartupStep(L"SIMD");
 		if (!stepSucceeds(L"GDIPlus", BrixEngine::GetGDIPlus()->init()))
 		{
 			return false;
@@ -126,21 +131,32 @@ namespace brx
 			return false;
 		}
 		BrixEngine::GetMP3()->init();
+		detail::MarkStartupStep(L"MP3");
 		BrixEngine::GetFFT()->init();
+		detail::MarkStartupStep(L"FFT");
 		if (!stepSucceeds(L"Window", BrixEngine::GetWindow()->init()))
 		{
 			Logger::WriteLiteral(LogLevel::Error, L"ウィンドウの初期化でエラーが発生しました。");
 			return false;
 		}
 		BrixEngine::GetClipboard()->init();
+		detail::MarkStartupStep(L"Clipboard");
 		BrixEngine::GetDialog()->init();
+		detail::MarkStartupStep(L"Dialog");
 		BrixEngine::GetIME()->init();
+		detail::MarkStartupStep(L"IME");
 		BrixEngine::GetDragdrop()->init();
+		detail::MarkStartupStep(L"Dragdrop");
 		BrixEngine::GetCursor()->init();
+		detail::MarkStartupStep(L"Cursor");
 		BrixEngine::GetProfiler()->init();
+		detail::MarkStartupStep(L"Profiler");
 		BrixEngine::GetInput()->init();
+		detail::MarkStartupStep(L"Input");
 		BrixEngine::GetKinectV1()->init();
+		detail::MarkStartupStep(L"KinectV1");
 		BrixEngine::GetKinectV2()->init();
+		detail::MarkStartupStep(L"KinectV2");
 
 		const bool ignoreSoundError = ReadStartupSwitch(L"Sound.bIgnoreError").value_or(false);
 		if (!stepSucceeds(L"Sound", BrixEngine::GetSound()->init()))
@@ -194,10 +210,12 @@ namespace brx
 		m_state = 3;
 
 		IBrixGraphics* const graphics = BrixEngine::GetGraphics();
+		detail::MarkStartupStep(L"frame drawn");
 		if (!graphics->render())
 		{
 			return false;
 		}
+		detail::MarkStartupStep(L"frame rendered");
 		BrixEngine::GetProfiler()->beginFrameStatistics();
 		if (BrixEngine::GetMediaPlayer()->isShowingVideo())
 		{
@@ -218,7 +236,9 @@ namespace brx
 		if (m_state == 1)
 		{
 			BrixEngine::GetWindow()->show();
+			detail::MarkStartupStep(L"window shown");
 			BrixEngine::GetSplash()->close(0);
+			detail::MarkStartupStep(L"splash closed");
 		}
 		else if (!drawOverlays())
 		{

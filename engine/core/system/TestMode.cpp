@@ -1,5 +1,7 @@
 #include "engine/core/system/TestMode.h"
+#include <cstdio>
 #include <cwchar>
+#include <mutex>
 #include <windows.h>
 
 namespace brx::detail
@@ -52,6 +54,7 @@ namespace brx::detail
 			return;
 		}
 		signalled = true;
+		MarkStartupStep(L"first frame");
 		const Optional<String> name = ReadVariable(L"BRX_FIRST_FRAME_EVENT");
 		if (!name)
 		{
@@ -62,5 +65,44 @@ namespace brx::detail
 			::SetEvent(event);
 			::CloseHandle(event);
 		}
+	}
+
+	void MarkStartupStep(const wchar_t* name)
+	{
+		struct Profile
+		{
+			std::FILE* file = nullptr;
+
+			LONGLONG start = 0;
+
+			double frequency = 1.0;
+
+			std::mutex mutex;
+
+			Profile()
+			{
+				const Optional<String> path = ReadVariable(L"BRX_STARTUP_PROFILE");
+				const Optional<String> origin = ReadVariable(L"BRX_STARTUP_T0");
+				if (path && origin)
+				{
+					LARGE_INTEGER counts;
+					::QueryPerformanceFrequency(&counts);
+					frequency = static_cast<double>(counts.QuadPart);
+					start = static_cast<LONGLONG>(std::wcstoll(origin->c_str(), nullptr, 10));
+					file = ::_wfopen(path->c_str(), L"ab");
+				}
+			}
+		};
+		static Profile profile;
+		if (profile.file == nullptr)
+		{
+			return;
+		}
+		LARGE_INTEGER now;
+		::QueryPerformanceCounter(&now);
+		const double ms = static_cast<double>(now.QuadPart - profile.start) * 1000.0 / profile.frequency;
+		const std::lock_guard lock(profile.mutex);
+		std::fprintf(profile.file, "%.2f\t%ls\n", ms, name);
+		std::fflush(profile.file);
 	}
 }

@@ -10,6 +10,9 @@ namespace brx::detail
 	//   BRX_TEST_MODE=1          test mode with no other change;
 	//   BRX_FIRST_FRAME_EVENT=N  the named event N is set once the first frame is presented
 	//                            (start-up timing; no test mode by itself).
+	//   BRX_STARTUP_PROFILE=F    each start-up step named to MarkStartupStep is appended to
+	//                            file F with its time since BRX_STARTUP_T0, a performance-
+	//                            counter value taken by whoever started the program.
 	// In test mode no message box is shown: it would block the test; the log still says why.
 	[[nodiscard]] bool IsTestMode();
 
@@ -20,4 +23,7 @@ namespace brx::detail
 
 	// Sets the event named by BRX_FIRST_FRAME_EVENT, if any; once per process.
 	void SignalFirstFrame();
+
+	// A line "<milliseconds>\t<name>" in the start-up profile; nothing when none was asked for.
+	void MarkStartupStep(const wchar_t* name);
 }

@@ -15,6 +15,9 @@ namespace brx
 	{
 		constexpr uint32 CreationStyle = 0x06CA0000;
 
+		// How long setStyle waits for the window's thread to move the window.
+		constexpr UINT MoveWaitLimitMs = 2000;
+
 		// Win32 coordinates are LONG, 32 bits on Windows.
 		[[nodiscard]] constexpr Point MakePoint(const LONG x, const LONG y) noexcept
 		{
@@ -450,7 +453,11 @@ namespace brx
 		readFrameMetrics((windowType & 4) != 0);
 		::SetWindowPos(m_hWnd, nullptr, pos.x, pos.y, m_state.frameSize.x, m_state.frameSize.y,
 			SWP_ASYNCWINDOWPOS | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_NOACTIVATE);
-		::Sleep(250);
+		// The window's thread applies the move in the order of its sent messages: once it
+		// has answered this one, the move is done. No fixed wait, which a busy thread can
+		// outlast and an idle one never needs.
+		DWORD_PTR answer = 0;
+		::SendMessageTimeoutW(m_hWnd, WM_NULL, 0, 0, SMTO_NORMAL, MoveWaitLimitMs, &answer);
 		updateState();
 	}
 

@@ -33,6 +33,9 @@ namespace brx
 		// An empty reader when the archive is not opened, or, logged, when the name is missing.
 		[[nodiscard]] ArchivedFileReader load(const String& name) const;
 
+		// Copies of one archive share this, while another archive alive at the same time has its own.
+		[[nodiscard]] const void* identity() const noexcept { return pImpl.get(); }
+
 		class CFileArchive;
 
 	private:

@@ -1,4 +1,5 @@
 #include "engine/graphics2d/d3d11/CD3D11.h"
+#include "engine/core/system/TestMode.h"
 #include "engine/core/engine/BrixEngine.h"
 #include "engine/core/logger/Logger.h"
 #include "engine/graphics3d/model/IBrixModel.h"
@@ -49,18 +50,19 @@ namespace brx
 		{
 			bool (*init)();
 			const wchar_t* failure;
+			const wchar_t* name;
 		} steps[] = {
-			{ [] { return BrixEngine::GetShader()->init(); }, L"Shader マネージャーの初期化に失敗しました。" },
-			{ [] { return BrixEngine::GetInputLayout()->init(); }, L"InputLayout マネージャーの初期化に失敗しました。" },
-			{ [] { return BrixEngine::GetRenderer2D()->init(); }, L"2D Renderer の初期化に失敗しました。" },
+			{ [] { return BrixEngine::GetShader()->init(); }, L"Shader マネージャーの初期化に失敗しました。", L"Graphics: Shader" },
+			{ [] { return BrixEngine::GetInputLayout()->init(); }, L"InputLayout マネージャーの初期化に失敗しました。", L"Graphics: InputLayout" },
+			{ [] { return BrixEngine::GetRenderer2D()->init(); }, L"2D Renderer の初期化に失敗しました。", L"Graphics: Renderer2D" },
 			// The full-screen pass cannot fail in a way that start-up should stop for.
-			{ [] { BrixEngine::GetFullScreenTriangle()->init(); return true; }, nullptr },
-			{ [] { return BrixEngine::GetMesh()->init(); }, L"Mesh マネージャーの初期化に失敗しました。" },
-			{ [] { return BrixEngine::GetPrimitive()->init(); }, L"Primitive マネージャーの初期化に失敗しました。" },
-			{ [] { return BrixEngine::GetDeferredRenderer()->init(); }, L"DeferredRenderer マネージャーの初期化に失敗しました。" },
-			{ [] { return BrixEngine::GetForwardRenderer()->init(); }, L"ForwardRenderer マネージャーの初期化に失敗しました。" },
-			{ [] { return BrixEngine::GetShadowRenderer()->init(); }, L"ShadowRenderer マネージャーの初期化に失敗しました。" },
-			{ [] { return BrixEngine::GetModel()->init(); }, L"Model マネージャーの初期化に失敗しました。" },
+			{ [] { BrixEngine::GetFullScreenTriangle()->init(); return true; }, nullptr, L"Graphics: FullScreenTriangle" },
+			{ [] { return BrixEngine::GetMesh()->init(); }, L"Mesh マネージャーの初期化に失敗しました。", L"Graphics: Mesh" },
+			{ [] { return BrixEngine::GetPrimitive()->init(); }, L"Primitive マネージャーの初期化に失敗しました。", L"Graphics: Primitive" },
+			{ [] { return BrixEngine::GetDeferredRenderer()->init(); }, L"DeferredRenderer マネージャーの初期化に失敗しました。", L"Graphics: DeferredRenderer" },
+			{ [] { return BrixEngine::GetForwardRenderer()->init(); }, L"ForwardRenderer マネージャーの初期化に失敗しました。", L"Graphics: ForwardRenderer" },
+			{ [] { return BrixEngine::GetShadowRenderer()->init(); }, L"ShadowRenderer マネージャーの初期化に失敗しました。", L"Graphics: ShadowRenderer" },
+			{ [] { return BrixEngine::GetModel()->init(); }, L"Model マネージャーの初期化に失敗しました。", L"Graphics: Model" },
 		};
 		for (const auto& step : steps)
 		{
@@ -69,6 +71,7 @@ namespace brx
 				Logger::WriteLiteral(LogLevel::Fail, step.failure);
 				return false;
 			}
+			detail::MarkStartupStep(step.name);
 		}
 		return true;
 	}
@@ -80,15 +83,18 @@ namespace brx
 		{
 			return false;
 		}
+		detail::MarkStartupStep(L"Graphics: device");
 
 		m_msaa = std::make_unique<DXGI_SAMPLE_DESC>(DXGI_SAMPLE_DESC{ 1, 0 });
 		*m_msaa = detail::probeMSAA(*m_device);
 
+		detail::MarkStartupStep(L"Graphics: MSAA probe");
 		m_swapChain = std::make_unique<Core11SwapChain>();
 		if (!m_swapChain->init(InitialBufferSize, true))
 		{
 			return false;
 		}
+		detail::MarkStartupStep(L"Graphics: swap chain");
 
 		if (!BrixEngine::GetTexture()->init())
 		{
@@ -109,6 +115,7 @@ namespace brx
 		m_rasterizerState->init();
 		m_depthStencilState->init();
 		m_samplerState->init();
+		detail::MarkStartupStep(L"Graphics: texture, target, states");
 
 		if (!initComponents())
 		{

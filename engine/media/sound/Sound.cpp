@@ -27,8 +27,13 @@ namespace brx
 	}
 
 	Sound::Sound(IReader& reader, const SoundSettings& settings, const int32 mode, const double maxSpeed)
+		: Sound(Wave(reader, AudioFormat::Unspecified), settings, mode, maxSpeed)
 	{
-		const uint32 id = Component().create(Wave(reader, AudioFormat::Unspecified), settings, maxSpeed, mode == 1);
+	}
+
+	Sound::Sound(const Wave& wave, const SoundSettings& settings, const int32 mode, const double maxSpeed)
+	{
+		const uint32 id = Component().create(wave, settings, maxSpeed, mode == 1);
 		m_handle = BrixHandle<Handle>::Make(id);
 		// Counted also for id 0: a failed load inside the frame loop is churn all the same.
 		BrixEngine::GetProfiler()->reportAssetCreation();

@@ -24,6 +24,9 @@ namespace brx
 		// Decodes the whole stream (format detected). Mode 1 makes a 3D sound, any other a normal one.
 		Sound(IReader& reader, const SoundSettings& settings, int32 mode, double maxSpeed);
 
+		// The same from samples decoded beforehand; an empty Wave gives the null sound.
+		Sound(const Wave& wave, const SoundSettings& settings, int32 mode, double maxSpeed);
+
 		Sound(const Sound&) = default;
 
 		Sound& operator=(const Sound&) = default;

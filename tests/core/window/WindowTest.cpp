@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
 #include <windows.h>
 #include "engine/core/engine/BrixEngine.h"
 #include "engine/core/system/CSystem.h"
@@ -35,6 +37,33 @@ namespace brx
 
 			HWND m_hWnd = nullptr;
 		};
+
+		std::atomic<bool> g_styleChanged{ false };
+
+		std::atomic<bool> g_stalled{ false };
+
+		std::atomic<bool> g_moved{ false };
+
+		// On the window's thread: once the style has changed, the move that follows is held
+		// up for longer than a fixed wait would allow, as on a busy machine.
+		LRESULT CALLBACK HoldUpTheMove(const int code, const WPARAM wParam, const LPARAM lParam)
+		{
+			const UINT message = reinterpret_cast<const CWPSTRUCT*>(lParam)->message;
+			if (code >= 0 && message == WM_STYLECHANGED)
+			{
+				g_styleChanged = true;
+			}
+			else if (code >= 0 && message == WM_WINDOWPOSCHANGING && g_styleChanged && !g_stalled)
+			{
+				g_stalled = true;
+				::Sleep(600);
+			}
+			else if (code >= 0 && message == WM_WINDOWPOSCHANGED && g_stalled)
+			{
+				g_moved = true;
+			}
+			return ::CallNextHookEx(nullptr, code, wParam, lParam);
+		}
 
 		[[nodiscard]] Size ClientSizeOf(const HWND hWnd)
 		{
@@ -91,6 +120,48 @@ namespace brx
 		Window::SetBaseSize(Size(960, 540));
 		EXPECT_EQ(Window::BaseHeight(), 540);
 		EXPECT_EQ(Window::BaseCenter(), Point(480, 270));
+	}
+
+	// The game thread changes the style while the window's thread is slow to move the
+	// window (a loaded machine): SetStyle still returns with the window moved.
+	TEST_F(StartedWindow, AStyleChangeFromTheGameThreadReturnsWithTheWindowInItsNewFrame)
+	{
+		Window::Resize(Size(960, 540), true);
+		g_styleChanged = false;
+		g_stalled = false;
+		g_moved = false;
+		const HHOOK hook = ::SetWindowsHookExW(WH_CALLWNDPROC, &HoldUpTheMove, nullptr, ::GetCurrentThreadId());
+		ASSERT_NE(hook, nullptr);
+
+		std::atomic<bool> done{ false };
+		bool movedOnReturn = false;
+		std::thread game([&] {
+			Window::SetStyle(WindowType::Sizeable);
+			movedOnReturn = g_moved;
+			done = true;
+		});
+		// This thread owns the window and answers its messages.
+		while (!done)
+		{
+			MSG msg;
+			while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+			{
+				::TranslateMessage(&msg);
+				::DispatchMessageW(&msg);
+			}
+			::Sleep(1);
+		}
+		game.join();
+		::UnhookWindowsHookEx(hook);
+
+		ASSERT_TRUE(g_stalled);
+		EXPECT_TRUE(movedOnReturn);
+		RECT frame = {};
+		::GetWindowRect(m_hWnd, &frame);
+		RECT expected = { 0, 0, 960, 540 };
+		::AdjustWindowRectEx(&expected, static_cast<DWORD>(::GetWindowLongW(m_hWnd, GWL_STYLE)), FALSE, 0);
+		EXPECT_EQ(frame.right - frame.left, expected.right - expected.left);
+		EXPECT_EQ(frame.bottom - frame.top, expected.bottom - expected.top);
 	}
 
 	TEST_F(StartedWindow, ResizeNotificationIsAppliedByTheNextUpdate)

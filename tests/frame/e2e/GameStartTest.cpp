@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
+#include <vector>
 #include <windows.h>
 #include "engine/data/filesystem/FileSystem.h"
 #include "engine/data/ini/INIReader.h"
@@ -11,6 +13,31 @@
 namespace
 {
 	using namespace brx;
+
+	// The console's picture and cut lines, one list per load of all textures (each load
+	// begins with the player's sheet).
+	std::vector<std::vector<std::string>> TextureLoads(const std::string& output)
+	{
+		std::vector<std::vector<std::string>> loads;
+		std::istringstream lines(output);
+		std::string line;
+		while (std::getline(lines, line))
+		{
+			if (!line.empty() && line.back() == '\r')
+			{
+				line.pop_back();
+			}
+			if (line.starts_with("ImageLoad:Ivro,"))
+			{
+				loads.emplace_back();
+			}
+			if (!loads.empty() && (line.starts_with("ImageLoad") || line.starts_with("AddTexture")))
+			{
+				loads.back().push_back(line);
+			}
+		}
+		return loads;
+	}
 
 	TEST(GameStart, ReachesTheFirstFrameOfTheTitleWithEveryAssetAndLogsIt)
 	{
@@ -40,6 +67,14 @@ namespace
 			"SoundId:ingame: Volume:0.10000: Pass:Sound/BGM/Zakka_RainyDance.mp3",
 			"ImageLoad:",
 		});
+
+		// Main loads every texture group and skin, and the title's set-up loads them all
+		// again (the second load reuses what the first decoded): both say the same, line
+		// for line.
+		const std::vector<std::vector<std::string>> loads = TextureLoads(run.output);
+		ASSERT_EQ(loads.size(), 2u) << run.output;
+		EXPECT_GT(loads[0].size(), 50u);
+		EXPECT_EQ(loads[1], loads[0]);
 
 		const std::string log = test::ReadFileBytes(folder / L"Kestrova_log.html");
 		test::ExpectInOrder(log, {

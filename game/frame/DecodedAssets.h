@@ -1,0 +1,100 @@
+#pragma once
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+#include "engine/core/text/String.h"
+#include "engine/data/archive/FileArchive.h"
+#include "engine/data/image/Image.h"
+#include "engine/media/sound/Wave.h"
+
+// Pictures and sounds of archive entries, decoded ahead on worker threads and kept. The
+// archives never change while the game runs, so an entry that is loaded again (every
+// texture and effect, once by Main and again by the title) is not decoded again.
+// Whatever reading and decoding an entry logs is written when the entry is taken, each
+// time, so the log reads as if it had been decoded there and then.
+// Used from the game thread; the workers only decode.
+class DecodedAssets
+{
+public:
+	enum class Kind
+	{
+		Image,
+		Wave,
+	};
+
+	struct Entry
+	{
+		Kind kind;
+
+		brx::String path;
+	};
+
+	[[nodiscard]] static DecodedAssets& Instance();
+
+	// At most `workers` threads decode (at least one).
+	explicit DecodedAssets(unsigned workers = DefaultWorkers());
+
+	~DecodedAssets();
+
+	DecodedAssets(const DecodedAssets&) = delete;
+
+	DecodedAssets& operator=(const DecodedAssets&) = delete;
+
+	[[nodiscard]] static unsigned DefaultWorkers();
+
+	// Reads the entries now and decodes them on the workers, in this order. An entry
+	// asked for before is left as it is.
+	void prefetch(const brx::FileArchive& archive, const std::vector<Entry>& entries);
+
+	// The entry's picture, decoded here if no worker has started on it; empty when the
+	// entry is missing or broken.
+	[[nodiscard]] brx::Image image(const brx::FileArchive& archive, const brx::String& path);
+
+	// As image. A kept wave is copied; one not kept (music: large, and loaded once) is
+	// handed over and forgotten.
+	[[nodiscard]] brx::Wave wave(const brx::FileArchive& archive, const brx::String& path, bool keep = true);
+
+	// Waits for the workers and forgets everything.
+	void clear();
+
+private:
+	struct Decoded;
+
+	using Key = std::pair<const void*, brx::String>;
+
+	[[nodiscard]] static unsigned HardwareThreads();
+
+	std::shared_ptr<Decoded> find(const brx::FileArchive& archive, const brx::String& path, Kind kind);
+
+	std::shared_ptr<Decoded> add(const brx::FileArchive& archive, const brx::String& path, Kind kind);
+
+	void finish(Decoded& decoded);
+
+	void work();
+
+	void stopWorkers();
+
+	const unsigned m_maxWorkers;
+
+	std::map<Key, std::shared_ptr<Decoded>> m_entries;
+
+	// Keeps each archive of a key alive, so its identity is not reused while the key is.
+	std::vector<brx::FileArchive> m_archives;
+
+	std::mutex m_mutex;
+
+	std::condition_variable m_changed;
+
+	std::deque<std::shared_ptr<Decoded>> m_queue;
+
+	std::vector<std::thread> m_workers;
+
+	unsigned m_idleWorkers = 0;
+
+	bool m_stopping = false;
+};
