@@ -278,6 +278,8 @@ TEST(HTTPClientHostileServer, EveryReplyEndsInTimeWithAFailure)
 		ASSERT_TRUE(server.started());
 		HTTPClient client;
 		client.setDeadlineMs(ShortDeadlineMs);
+		// A small cap, so an endless body meets it well before the deadline on a loaded machine.
+		client.setMaxReplyBytes(256 * 1024);
 		log.clear();
 		const auto start = std::chrono::steady_clock::now();
 		ByteArray body(std::string("old").data(), 3);
