@@ -1,6 +1,5 @@
 #include "game/frame/TextureAtlas.h"
 #include <algorithm>
-#include <cstring>
 #include "engine/core/color/Color.h"
 #include "engine/core/format/Format.h"
 #include "engine/core/geometry/Quad.h"
@@ -38,38 +37,6 @@ namespace
 	}
 }
 
-brx::Texture TextureAtlas::textureOf(const brx::Image& region)
-{
-	if (region.isEmpty())
-	{
-		return brx::Texture(region, brx::TextureDesc::Unmipped);
-	}
-	const brx::uint8* bytes = region.dataAsUint8();
-	const size_t size = static_cast<size_t>(region.width()) * static_cast<size_t>(region.height()) * sizeof(brx::Color);
-	// Whole pixels at a time; the sides are part of the key too.
-	brx::uint64 hash = 14695981039346656037ull ^ (static_cast<brx::uint64>(region.width()) << 32 | static_cast<brx::uint32>(region.height()));
-	for (size_t i = 0; i < size; i += sizeof(brx::Color))
-	{
-		brx::uint32 pixel;
-		std::memcpy(&pixel, bytes + i, sizeof(pixel));
-		hash = (hash ^ pixel) * 1099511628211ull;
-	}
-	std::vector<MadeTexture>& made = m_made[hash];
-	for (const MadeTexture& entry : made)
-	{
-		if (entry.pixels.size() == region.size() && std::equal(bytes, bytes + size, entry.pixels.dataAsUint8()))
-		{
-			return entry.texture;
-		}
-	}
-	brx::Texture texture(region, brx::TextureDesc::Unmipped);
-	if (!texture.isEmpty())
-	{
-		made.push_back({ region, texture });
-	}
-	return texture;
-}
-
 void TextureAtlas::storeImage(const brx::String& imageId, const brx::String& path, brx::Image image)
 {
 	if (image.isEmpty())
@@ -95,7 +62,7 @@ void TextureAtlas::addTexture(const brx::String& textureId, const brx::String& i
 {
 	const brx::Image& source = images[imageId];
 	brx::Image region = Cut(source, pos, size);
-	textures[textureId] = textureOf(region);
+	textures[textureId] = brx::Texture(region, brx::TextureDesc::Unmipped);
 	regionImages[textureId] = std::move(region);
 	ConsoleOut(L"AddTexture:" + textureId + L"," + imageId + L"," + brx::Format(pos) + L"," + brx::Format(size) + L"\n");
 }

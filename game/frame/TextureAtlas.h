@@ -1,6 +1,5 @@
 #pragma once
 #include <unordered_map>
-#include <vector>
 #include "engine/core/geometry/Point.h"
 #include "engine/core/geometry/Rect.h"
 #include "engine/core/text/String.h"
@@ -44,19 +43,5 @@ public:
 	void clear();
 
 private:
-	struct MadeTexture
-	{
-		brx::Image pixels;
-
-		brx::Texture texture;
-	};
-
-	// Every texture made, by the pixels of its cut, kept across clear: the title loads all
-	// pictures again, and an identical cut takes the texture already made instead of
-	// uploading its pixels once more.
-	std::unordered_map<brx::uint64, std::vector<MadeTexture>> m_made;
-
-	[[nodiscard]] brx::Texture textureOf(const brx::Image& region);
-
 	void storeImage(const brx::String& imageId, const brx::String& path, brx::Image image);
 };

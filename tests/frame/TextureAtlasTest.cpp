@@ -92,44 +92,4 @@ namespace
 		EXPECT_TRUE(atlas->getImage(L"t").isEmpty());
 		EXPECT_TRUE(atlas->getTexture(L"t").isEmpty());
 	}
-
-	// The title loads every picture again: an identical cut takes the texture already made,
-	// a cut of other pixels (another place, size or picture) gets its own.
-	TEST_F(TextureAtlasTest, AnIdenticalCutReusesItsTextureAfterAClear)
-	{
-		if (!ready())
-		{
-			return;
-		}
-		test::ConsoleCapture console;
-		Image picture(8, 4, Color(0, 0, 255, 255));
-		picture[1][5] = Color(255, 0, 0, 128);
-		const auto load = [&](TextureAtlas& target) {
-			target.clear();
-			target.images[L"img"] = picture;
-			target.addTexture(L"left", L"img", Point(0, 0), Size(4, 4));
-			target.addTexture(L"right", L"img", Point(4, 0), Size(4, 4));
-			target.addTexture(L"beyond", L"img", Point(6, 0), Size(4, 4));
-		};
-		load(*atlas);
-		const Texture left = atlas->getTexture(L"left");
-		const Texture right = atlas->getTexture(L"right");
-		const Texture beyond = atlas->getTexture(L"beyond");
-		const Image rightPixels = atlas->getImage(L"right");
-		load(*atlas);
-
-		EXPECT_EQ(atlas->getTexture(L"left").id(), left.id());
-		EXPECT_EQ(atlas->getTexture(L"right").id(), right.id());
-		EXPECT_EQ(atlas->getTexture(L"beyond").id(), beyond.id());
-		EXPECT_EQ(atlas->getImage(L"right").asArray(), rightPixels.asArray());
-		EXPECT_NE(left.id(), right.id());
-		EXPECT_NE(right.id(), beyond.id());
-		EXPECT_EQ(right.size(), Size(4, 4));
-
-		// The same cut of a changed picture is a new texture.
-		picture[1][5] = Color(0, 255, 0, 255);
-		load(*atlas);
-		EXPECT_EQ(atlas->getTexture(L"left").id(), left.id());
-		EXPECT_NE(atlas->getTexture(L"right").id(), right.id());
-	}
 }
