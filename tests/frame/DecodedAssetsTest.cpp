@@ -205,6 +205,9 @@ namespace
 		for (const Case& c : cases)
 		{
 			SCOPED_TRACE(c.name);
+			// Messages by id are worded while the workers decode, as the engine's logger is
+			// there for them in the game; this capture stands in for it the whole time.
+			test::LogCapture engineLogger;
 			DecodedAssets decoded(c.workers);
 			if (c.prefetch)
 			{
