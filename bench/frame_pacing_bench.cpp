@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 #include <windows.h>
+#include "bench/RaceSetup.h"
 #include "engine/core/engine/BrixEngine.h"
 #include "engine/core/system/FramePacer.h"
 #include "engine/core/system/IBrixSystem.h"
@@ -74,18 +75,10 @@ namespace
 		using namespace brx;
 		::SetEnvironmentVariableW(L"BRX_TEST_MODE", L"1");
 		BrixEngine engine;
-		if (!BrixEngine::GetSystem()->init())
+		if (!bench::PrepareRace(folder))
 		{
-			std::printf("engine start-up failed (no X display?)\n");
 			return 1;
 		}
-		GameSystem& system = GameSystem::Instance();
-		system.setDefaults();
-		AssetArchives::Instance().open();
-		TextureManager::Instance().loadAll();
-		GameFont::Instance().load();
-		StageData::Instance().setStage(1, String(std::wstring(folder.begin(), folder.end())));
-		system.sceneId = 3;
 		int exitCode = 0;
 		{
 			GameScene scene;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include <windows.h>
+#include "bench/RaceSetup.h"
 #include "engine/core/engine/BrixEngine.h"
 #include "engine/core/system/IBrixSystem.h"
 #include "engine/core/time/Time.h"
@@ -25,18 +26,10 @@ int main(int argc, char** argv)
 
 	::SetEnvironmentVariableW(L"BRX_TEST_MODE", L"1");
 	BrixEngine engine;
-	if (!BrixEngine::GetSystem()->init())
+	if (!bench::PrepareRace(folder))
 	{
-		std::printf("engine start-up failed (no X display?)\n");
 		return 1;
 	}
-	GameSystem& system = GameSystem::Instance();
-	system.setDefaults();
-	AssetArchives::Instance().open();
-	TextureManager::Instance().loadAll();
-	GameFont::Instance().load();
-	StageData::Instance().setStage(1, String(std::wstring(folder.begin(), folder.end())));
-	system.sceneId = 3;
 	GameScene scene;
 	// Held right with a jump every second: the runner keeps moving, landing and raising dust.
 	uint32 frame = 0;

@@ -62,6 +62,16 @@ namespace brx::test
 		std::vector<std::pair<std::string, std::string>> headers;
 	};
 
+	// A 200 reply that announces 1000 bytes and sends one byte every pauseMs, for ever.
+	[[nodiscard]] inline HTTPReply TricklingReply(const uint32 pauseMs = 100)
+	{
+		HTTPReply reply;
+		reply.raw = { "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n", "o" };
+		reply.pauseMs = pauseMs;
+		reply.repeatLast = true;
+		return reply;
+	}
+
 	// An HTTP/1.1 server on 127.0.0.1 at a free port, answering on its own thread with
 	// the handler's replies and keeping connections alive, so tests can count them.
 	class LocalHTTPServer

@@ -302,14 +302,7 @@ TEST(TwitterClientSlowService, EveryStepEndsWithinTheDeadline)
 {
 	test::LogCapture log;
 	test::InternetStandIn internet;
-	test::LocalHTTPServer slow{ [](const test::HTTPRequest&)
-		{
-			test::HTTPReply reply;
-			reply.raw = { "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n", "o" };
-			reply.pauseMs = 100;
-			reply.repeatLast = true;
-			return reply;
-		} };
+	test::LocalHTTPServer slow{ [](const test::HTTPRequest&) { return test::TricklingReply(); } };
 	ASSERT_TRUE(slow.started());
 	const std::string base = "http://127.0.0.1:" + std::to_string(slow.port());
 	test::ConfigRun config{ "[Twitter]\nAPIBaseURL=" + base + "\nUploadBaseURL=" + base + "\nTimeoutMs=1000\n" };
