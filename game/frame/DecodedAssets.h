@@ -47,6 +47,9 @@ public:
 
 	[[nodiscard]] static unsigned DefaultWorkers();
 
+	// Workers started from now on are at most this many (at least one); those running stay.
+	void setMaxWorkers(unsigned workers);
+
 	// Reads the entries now and decodes them on the workers, in this order. An entry
 	// asked for before is left as it is.
 	void prefetch(const brx::FileArchive& archive, const std::vector<Entry>& entries);
@@ -61,6 +64,9 @@ public:
 
 	// Waits for the workers and forgets everything.
 	void clear();
+
+	// No worker thread is left to join and nothing is kept, as after clear.
+	[[nodiscard]] bool holdsNothing();
 
 private:
 	struct Decoded;
@@ -79,7 +85,7 @@ private:
 
 	void stopWorkers();
 
-	const unsigned m_maxWorkers;
+	unsigned m_maxWorkers;
 
 	std::map<Key, std::shared_ptr<Decoded>> m_entries;
 
