@@ -17,7 +17,8 @@
 // texture and effect, once by Main and again by the title) is not decoded again.
 // Whatever reading and decoding an entry logs is written when the entry is taken, each
 // time, so the log reads as if it had been decoded there and then.
-// Used from the game thread; the workers only decode.
+// Used from one thread at a time (the loading begun at program entry, then the game thread
+// once it has joined that); the workers only decode.
 class DecodedAssets
 {
 public:
