@@ -88,6 +88,12 @@ DecodedAssets::DecodedAssets(const unsigned workers)
 {
 }
 
+void DecodedAssets::setMaxWorkers(const unsigned workers)
+{
+	const std::lock_guard lock(m_mutex);
+	m_maxWorkers = std::max(1u, workers);
+}
+
 DecodedAssets::~DecodedAssets()
 {
 	stopWorkers();
@@ -116,6 +122,12 @@ void DecodedAssets::clear()
 	stopWorkers();
 	m_entries.clear();
 	m_archives.clear();
+}
+
+bool DecodedAssets::holdsNothing()
+{
+	const std::lock_guard lock(m_mutex);
+	return m_workers.empty() && m_entries.empty() && m_archives.empty();
 }
 
 std::shared_ptr<DecodedAssets::Decoded> DecodedAssets::find(const brx::FileArchive& archive, const brx::String& path, const Kind kind)

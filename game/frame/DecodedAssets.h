@@ -17,7 +17,8 @@
 // texture and effect, once by Main and again by the title) is not decoded again.
 // Whatever reading and decoding an entry logs is written when the entry is taken, each
 // time, so the log reads as if it had been decoded there and then.
-// Used from the game thread; the workers only decode.
+// Used from one thread at a time (the loading begun at program entry, then the game thread
+// once it has joined that); the workers only decode.
 class DecodedAssets
 {
 public:
@@ -47,6 +48,9 @@ public:
 
 	[[nodiscard]] static unsigned DefaultWorkers();
 
+	// Workers started from now on are at most this many (at least one); those running stay.
+	void setMaxWorkers(unsigned workers);
+
 	// Reads the entries now and decodes them on the workers, in this order. An entry
 	// asked for before is left as it is.
 	void prefetch(const brx::FileArchive& archive, const std::vector<Entry>& entries);
@@ -61,6 +65,9 @@ public:
 
 	// Waits for the workers and forgets everything.
 	void clear();
+
+	// No worker thread is left to join and nothing is kept, as after clear.
+	[[nodiscard]] bool holdsNothing();
 
 private:
 	struct Decoded;
@@ -79,7 +86,7 @@ private:
 
 	void stopWorkers();
 
-	const unsigned m_maxWorkers;
+	unsigned m_maxWorkers;
 
 	std::map<Key, std::shared_ptr<Decoded>> m_entries;
 

@@ -1,5 +1,6 @@
 // The game's start-up: everything it shows and plays is loaded before the first frame,
 // then the scenes run until the player quits or closes the window.
+#include "engine/core/engine/Application.h"
 #include "engine/core/system/System.h"
 #include "engine/core/system/TestMode.h"
 #include "engine/core/window/Window.h"
@@ -8,6 +9,7 @@
 #include "game/frame/AssetArchives.h"
 #include "game/frame/GameFont.h"
 #include "game/frame/GameSystem.h"
+#include "game/frame/LoadingAhead.h"
 #include "game/frame/PlayerParams.h"
 #include "game/frame/SceneLoop.h"
 #include "game/frame/SoundManager.h"
@@ -22,6 +24,9 @@
 
 namespace
 {
+	// The assets start decoding at program entry, while the engine starts up.
+	const bool EntryWorkSet = brx::detail::SetEntryWork({ &LoadingAhead::Start, &LoadingAhead::DecodersReady, &LoadingAhead::Stop });
+
 	void CreateSingletons()
 	{
 		GameSystem& system = GameSystem::Instance();
@@ -42,6 +47,8 @@ namespace
 	{
 		using brx::detail::MarkStartupStep;
 		MarkStartupStep(L"Main");
+		LoadingAhead::Instance().wait();
+		MarkStartupStep(L"loading ahead joined");
 		AssetArchives::Instance().open();
 		MarkStartupStep(L"archives");
 		SoundManager& sounds = SoundManager::Instance();

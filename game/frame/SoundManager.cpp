@@ -1,6 +1,9 @@
 #include "game/frame/SoundManager.h"
 #include <cwchar>
+#include <initializer_list>
 #include <iterator>
+#include <span>
+#include <vector>
 #include "engine/media/sound/SoundSettings.h"
 #include "game/frame/AssetArchives.h"
 #include "game/frame/Console.h"
@@ -53,6 +56,19 @@ namespace
 	};
 
 	constexpr double MaxSpeed = 2.0;
+
+	void Prefetch(std::initializer_list<std::span<const SoundSource>> groups)
+	{
+		std::vector<DecodedAssets::Entry> entries;
+		for (const std::span<const SoundSource> group : groups)
+		{
+			for (const SoundSource& source : group)
+			{
+				entries.push_back({ DecodedAssets::Kind::Wave, source.path });
+			}
+		}
+		DecodedAssets::Instance().prefetch(AssetArchives::Instance().soundArchive, entries);
+	}
 }
 
 void SoundTable::load(const brx::String& id, const brx::String& path, const brx::FileArchive& archive, const double volume)
@@ -131,17 +147,13 @@ SoundManager& SoundManager::Instance()
 
 void SoundManager::prefetch()
 {
-	std::vector<DecodedAssets::Entry> entries;
 	// The music first: the longest to decode.
-	for (const SoundSource& source : Music)
-	{
-		entries.push_back({ DecodedAssets::Kind::Wave, source.path });
-	}
-	for (const SoundSource& source : Effects)
-	{
-		entries.push_back({ DecodedAssets::Kind::Wave, source.path });
-	}
-	DecodedAssets::Instance().prefetch(AssetArchives::Instance().soundArchive, entries);
+	Prefetch({ Music, Effects });
+}
+
+void SoundManager::prefetchEffects()
+{
+	Prefetch({ Effects });
 }
 
 void SoundManager::loadBGM()

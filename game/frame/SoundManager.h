@@ -70,7 +70,11 @@ public:
 	double bgmVolume = 0.0;
 
 	// Starts decoding the music and the effects on worker threads; the loads take them.
-	void prefetch();
+	static void prefetch();
+
+	// The effects alone: they need nothing of the engine, so they can start before it does
+	// (the music waits for its MP3 decoder).
+	static void prefetchEffects();
 
 	void loadBGM();
 

@@ -2,6 +2,7 @@
 #include <span>
 #include <vector>
 #include "engine/core/format/Format.h"
+#include "engine/core/logger/LogRecorder.h"
 #include "engine/data/csv/CSVReader.h"
 #include "engine/data/filesystem/FileSystem.h"
 #include "game/frame/AssetArchives.h"
@@ -88,6 +89,27 @@ namespace
 		DecodedAssets::Instance().prefetch(archive, entries);
 	}
 
+	void ReadSkinTable(PlayerSkinTable& table, const brx::FileArchive& archive)
+	{
+		brx::CSVReader reader;
+		reader.open(archive.load(L"Texture/PlayerAnimeParam.csv"));
+		if (!reader.isOpened())
+		{
+			PrintError(L"PlayerAnimeParam.csv Error");
+		}
+		LoadPlayerSkinCSV(table, reader);
+	}
+
+	std::vector<DecodedAssets::Entry> SkinSheets(PlayerSkinTable& table)
+	{
+		std::vector<DecodedAssets::Entry> sheets;
+		for (const brx::String& skin : table.skinNames)
+		{
+			sheets.push_back({ DecodedAssets::Kind::Image, table.getTexParam(skin).Pass });
+		}
+		return sheets;
+	}
+
 	// The frame id of a skin or sheet: name, animation, side and frame number.
 	brx::String FrameId(const brx::String& prefix, const wchar_t* side, const brx::int32 frame)
 	{
@@ -111,6 +133,15 @@ void TextureManager::prefetch()
 		Prefetch(archive, { One(PlayerImage) });
 	}
 	Prefetch(archive, { HookImages, StageImages, One(StarImage), WindowImages, IconImages, StyleIcons, One(CheckpointImage), One(GuideImage) });
+	PlayerSkinTable table;
+	{
+		// Quietly: loadAll reads the table again in its turn and reports it there.
+		brx::LogRecorder ignored;
+		const brx::ScopedLogRecording recording(ignored);
+		const ScopedConsoleSilence silence;
+		ReadSkinTable(table, archive);
+	}
+	DecodedAssets::Instance().prefetch(archive, SkinSheets(table));
 }
 
 void TextureManager::loadAll()
@@ -231,20 +262,9 @@ void TextureManager::loadSheetAnimation(const brx::String& name, const brx::INIR
 
 void TextureManager::loadSkins()
 {
-	brx::CSVReader reader;
-	reader.open(AssetArchives::Instance().textureArchive.load(L"Texture/PlayerAnimeParam.csv"));
-	if (!reader.isOpened())
-	{
-		PrintError(L"PlayerAnimeParam.csv Error");
-	}
-	LoadPlayerSkinCSV(skins, reader);
-	reader.close();
-	std::vector<DecodedAssets::Entry> sheets;
-	for (const brx::String& skin : skins.skinNames)
-	{
-		sheets.push_back({ DecodedAssets::Kind::Image, skins.getTexParam(skin).Pass });
-	}
-	DecodedAssets::Instance().prefetch(AssetArchives::Instance().textureArchive, sheets);
+	const brx::FileArchive& archive = AssetArchives::Instance().textureArchive;
+	ReadSkinTable(skins, archive);
+	DecodedAssets::Instance().prefetch(archive, SkinSheets(skins));
 	for (const brx::String& skin : skins.skinNames)
 	{
 		loadSkinSheet(skin);

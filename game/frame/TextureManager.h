@@ -43,8 +43,9 @@ public:
 
 	std::unordered_map<brx::String, SheetAnimation> sheetAnimations;
 
-	// Starts decoding the archived pictures loadAll takes on worker threads.
-	void prefetch();
+	// Starts decoding the archived pictures loadAll takes, the skins' too, on worker threads.
+	// Says nothing: loadAll reads and reports the skin table in its turn.
+	static void prefetch();
 
 	// Rebuilds everything from the texture archive; run again, nothing grows.
 	void loadAll();

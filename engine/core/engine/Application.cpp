@@ -24,6 +24,45 @@ namespace brx::detail
 
 		ApplicationMain g_main = nullptr;
 
+		// Constant-initialised, so a program's static object can set it in any order.
+		EntryWork g_entryWork;
+
+		// Between the entry work's start and its stop; only the UI thread touches it.
+		bool g_entryWorkRunning = false;
+
+		// Ends the entry work on whichever way the run takes out, before the engine goes.
+		class EntryWorkRun
+		{
+		public:
+			EntryWorkRun() = default;
+
+			~EntryWorkRun()
+			{
+				g_entryWorkRunning = false;
+				if (m_started && g_entryWork.stop)
+				{
+					g_entryWork.stop();
+				}
+			}
+
+			EntryWorkRun(const EntryWorkRun&) = delete;
+
+			EntryWorkRun& operator=(const EntryWorkRun&) = delete;
+
+			void start()
+			{
+				if (g_entryWork.start)
+				{
+					m_started = true;
+					g_entryWorkRunning = true;
+					g_entryWork.start();
+				}
+			}
+
+		private:
+			bool m_started = false;
+		};
+
 		unsigned __stdcall GameThreadEntry(void*)
 		{
 			return gameThreadProc();
@@ -152,7 +191,7 @@ namespace brx::detail
 			::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
 		}
 
-		int Run()
+		int Run(EntryWorkRun& entryWork)
 		{
 			RestrictLibrarySearch();
 			ApplyWorkingDirectoryRule();
@@ -160,6 +199,10 @@ namespace brx::detail
 			{
 				return -1;
 			}
+			// After the working folder is settled and the message catalog is read, which
+			// the work may need, and before the slow start of the components.
+			entryWork.start();
+			MarkStartupStep(L"entry work started");
 			if (!BrixEngine::GetSystem()->init())
 			{
 				return EngineFailureExit();
@@ -182,6 +225,20 @@ namespace brx::detail
 		}
 	}
 
+	bool SetEntryWork(const EntryWork work) noexcept
+	{
+		g_entryWork = work;
+		return true;
+	}
+
+	void NotifyDecodersReady()
+	{
+		if (g_entryWorkRunning && g_entryWork.decodersReady)
+		{
+			g_entryWork.decodersReady();
+		}
+	}
+
 	int RunApplication(const ApplicationMain main)
 	{
 		MarkStartupStep(L"program entry");
@@ -189,7 +246,11 @@ namespace brx::detail
 		g_main = main;
 		std::optional<BrixEngine> engine;
 		engine.emplace();
-		const int result = Run();
+		int result = 0;
+		{
+			EntryWorkRun entryWork;
+			result = Run(entryWork);
+		}
 		engine.reset();
 		return result;
 	}

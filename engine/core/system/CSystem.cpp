@@ -7,6 +7,7 @@
 #include "engine/core/cpu/IBrixSIMD.h"
 #include "engine/core/cursor/IBrixCursor.h"
 #include "engine/graphics2d/shape/Graphics2D.h"
+#include "engine/core/engine/Application.h"
 #include "engine/core/engine/BrixEngine.h"
 #include "engine/core/logger/Logger.h"
 #include "engine/core/profiler/IBrixProfiler.h"
@@ -132,6 +133,7 @@ namespace brx
 		}
 		BrixEngine::GetMP3()->init();
 		detail::MarkStartupStep(L"MP3");
+		detail::NotifyDecodersReady();
 		BrixEngine::GetFFT()->init();
 		detail::MarkStartupStep(L"FFT");
 		if (!stepSucceeds(L"Window", BrixEngine::GetWindow()->init()))
