@@ -116,10 +116,11 @@ void TextureManager::prefetch()
 void TextureManager::loadAll()
 {
 	const brx::FileArchive& archive = AssetArchives::Instance().textureArchive;
-	stageAtlas.clear();
-	playerAtlas.clear();
-	effectAtlas.clear();
-	uiAtlas.clear();
+	// Loaded again (the title's set-up), a cut made before takes its texture back.
+	stageAtlas.clearKeepingCuts();
+	playerAtlas.clearKeepingCuts();
+	effectAtlas.clearKeepingCuts();
+	uiAtlas.clearKeepingCuts();
 
 	loadPlayerSheet();
 	loadSkins();
@@ -163,6 +164,10 @@ void TextureManager::loadAll()
 		{ L"core_h", L"cp", { 240, 0 }, { 80, 80 } } });
 	checkpointAtlas.loadArchivedImage(GuideImage.imageId, GuideImage.path, archive);
 	checkpointAtlas.addTexture(L"guide_up", L"guide", { 0, 0 }, { 40, 40 });
+	for (TextureAtlas* atlas : { &stageAtlas, &playerAtlas, &effectAtlas, &uiAtlas, &checkpointAtlas })
+	{
+		atlas->dropKeptCuts();
+	}
 }
 
 void TextureManager::loadPlayerSheet()
