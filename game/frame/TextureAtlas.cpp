@@ -74,23 +74,23 @@ void TextureAtlas::loadArchivedImage(const brx::String& imageId, const brx::Stri
 	storeImage(imageId, path, DecodedAssets::Instance().image(archive, path), &archive);
 }
 
-brx::Texture TextureAtlas::takeTexture(const brx::String& textureId, const CutOrigin& origin)
+std::optional<TextureAtlas::TakenCut> TextureAtlas::takeCut(const brx::String& textureId, const CutOrigin& origin)
 {
 	// Cut again in place (an atlas loaded again without a clear).
 	const auto made = m_cuts.find(textureId);
 	const auto current = textures.find(textureId);
 	if (made != m_cuts.end() && current != textures.end() && made->second.origin == origin && made->second.id == current->second.id())
 	{
-		return current->second;
+		return TakenCut{ current->second, std::move(regionImages[textureId]) };
 	}
 	const auto kept = m_keptCuts.find(textureId);
 	if (kept == m_keptCuts.end() || !(kept->second.cut.origin == origin))
 	{
-		return {};
+		return std::nullopt;
 	}
-	brx::Texture texture = std::move(kept->second.texture);
+	TakenCut taken{ std::move(kept->second.texture), std::move(kept->second.region) };
 	m_keptCuts.erase(kept);
-	return texture;
+	return taken;
 }
 
 std::optional<TextureAtlas::CutOrigin> TextureAtlas::originOf(const brx::String& imageId, const brx::Point& pos, const brx::Size& size) const
@@ -106,13 +106,11 @@ std::optional<TextureAtlas::CutOrigin> TextureAtlas::originOf(const brx::String&
 void TextureAtlas::addTexture(const brx::String& textureId, const brx::String& imageId, const brx::Point& pos, const brx::Size& size)
 {
 	const brx::Image& source = images[imageId];
-	brx::Image region = Cut(source, pos, size);
 	const std::optional<CutOrigin> origin = originOf(imageId, pos, size);
-	brx::Texture texture = origin ? takeTexture(textureId, *origin) : brx::Texture();
-	if (texture.isEmpty())
-	{
-		texture = brx::Texture(region, brx::TextureDesc::Unmipped);
-	}
+	std::optional<TakenCut> taken = origin ? takeCut(textureId, *origin) : std::nullopt;
+	// The same entry and rectangle: the same pixels, already cut and uploaded.
+	brx::Image region = taken ? std::move(taken->region) : Cut(source, pos, size);
+	brx::Texture texture = taken ? std::move(taken->texture) : brx::Texture(region, brx::TextureDesc::Unmipped);
 	if (origin && !texture.isEmpty())
 	{
 		m_cuts[textureId] = { *origin, texture.id() };
@@ -170,9 +168,10 @@ void TextureAtlas::clearKeepingCuts()
 	for (auto& [textureId, cut] : m_cuts)
 	{
 		const auto texture = textures.find(textureId);
-		if (texture != textures.end() && texture->second.id() == cut.id && cut.origin.engine == engine)
+		const auto region = regionImages.find(textureId);
+		if (texture != textures.end() && region != regionImages.end() && texture->second.id() == cut.id && cut.origin.engine == engine)
 		{
-			m_keptCuts[textureId] = { std::move(cut), std::move(texture->second) };
+			m_keptCuts[textureId] = { std::move(cut), std::move(texture->second), std::move(region->second) };
 		}
 	}
 	images.clear();

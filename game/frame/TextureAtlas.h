@@ -25,7 +25,8 @@ public:
 	void loadArchivedImage(const brx::String& imageId, const brx::String& path, const brx::FileArchive& archive);
 
 	// Cuts exactly size; what lies outside the source is transparent black. An id cut again
-	// from the same archive entry and rectangle keeps the texture it had, if still at hand.
+	// from the same archive entry and rectangle keeps the texture and pixels it had, if still
+	// at hand.
 	void addTexture(const brx::String& textureId, const brx::String& imageId, const brx::Point& pos, const brx::Size& size);
 
 	// Stretched over rect, white with the alpha. An unknown id draws the engine's null texture.
@@ -44,9 +45,10 @@ public:
 
 	void clear();
 
-	// As clear, but the textures cut from archive entries stay at hand until dropKeptCuts or
-	// the next clear: the title loads every picture again, and a texture id cut again from the
-	// same entry and rectangle takes its texture back instead of uploading the same pixels.
+	// As clear, but the cuts of archive entries stay at hand until dropKeptCuts or the next
+	// clear: the title loads every picture again, and a texture id cut again from the same
+	// entry and rectangle takes its texture and pixels back instead of cutting and uploading
+	// the same pixels once more.
 	void clearKeepingCuts();
 
 	void dropKeptCuts();
@@ -83,6 +85,15 @@ private:
 		CutRecord cut;
 
 		brx::Texture texture;
+
+		brx::Image region;
+	};
+
+	struct TakenCut
+	{
+		brx::Texture texture;
+
+		brx::Image region;
 	};
 
 	struct ArchiveEntry
@@ -105,6 +116,6 @@ private:
 	// Empty for a picture not from an archive entry, or with no engine.
 	[[nodiscard]] std::optional<CutOrigin> originOf(const brx::String& imageId, const brx::Point& pos, const brx::Size& size) const;
 
-	// The texture this id was given for the same origin, if still at hand; empty otherwise.
-	[[nodiscard]] brx::Texture takeTexture(const brx::String& textureId, const CutOrigin& origin);
+	// The texture and pixels this id was given for the same origin, if still at hand.
+	[[nodiscard]] std::optional<TakenCut> takeCut(const brx::String& textureId, const CutOrigin& origin);
 };

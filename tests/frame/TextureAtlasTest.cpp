@@ -117,8 +117,8 @@ namespace
 		EXPECT_TRUE(atlas->getTexture(L"t").isEmpty());
 	}
 
-	// A cut loaded again takes its texture back only for the same archive entry, rectangle
-	// and texture id; a picture from a file may have changed, so its cuts are made anew.
+	// A cut loaded again takes its texture and pixels back only for the same archive entry,
+	// rectangle and texture id; a picture from a file may have changed, so its cuts are made anew.
 	TEST_F(TextureAtlasTest, ACutLoadedAgainTakesItsTextureBackOnlyForTheSameEntryAndRectangle)
 	{
 		if (!ready())
@@ -131,41 +131,23 @@ namespace
 		struct Case
 		{
 			const char* name;
-			std::function<void(TextureAtlas&)> loadAgain;
+			// Null for the file.
+			const wchar_t* entry;
+			Point pos;
+			Size size;
+			bool clearing;
+			bool anotherIdFirst;
 			bool sameTexture;
 		};
 		const Case cases[] = {
-			{ "the same cut", [&](TextureAtlas& a) { LoadCursor(a, archive); }, true },
-			{ "the same cut, in place", [&](TextureAtlas& a) {
-				 a.loadArchivedImage(L"cursor", L"Texture/cursor.png", archive);
-				 a.addTexture(L"c", L"cursor", Point(0, 0), Size(25, 25));
-			 }, true },
-			{ "another place", [&](TextureAtlas& a) { LoadCursor(a, archive, Point(1, 0)); }, false },
-			{ "another size", [&](TextureAtlas& a) {
-				 a.clearKeepingCuts();
-				 a.loadArchivedImage(L"cursor", L"Texture/cursor.png", archive);
-				 a.addTexture(L"c", L"cursor", Point(0, 0), Size(24, 25));
-				 a.dropKeptCuts();
-			 }, false },
-			{ "another entry under the same image id", [&](TextureAtlas& a) {
-				 a.clearKeepingCuts();
-				 a.loadArchivedImage(L"cursor", L"Texture/move.png", archive);
-				 a.addTexture(L"c", L"cursor", Point(0, 0), Size(25, 25));
-				 a.dropKeptCuts();
-			 }, false },
-			{ "a file under the same image id", [&](TextureAtlas& a) {
-				 a.clearKeepingCuts();
-				 a.loadImage(L"cursor", folder / L"cursor.png");
-				 a.addTexture(L"c", L"cursor", Point(0, 0), Size(25, 25));
-				 a.dropKeptCuts();
-			 }, false },
-			{ "another texture id", [&](TextureAtlas& a) {
-				 a.clearKeepingCuts();
-				 a.loadArchivedImage(L"cursor", L"Texture/cursor.png", archive);
-				 a.addTexture(L"d", L"cursor", Point(0, 0), Size(25, 25));
-				 a.addTexture(L"c", L"cursor", Point(0, 0), Size(25, 25));
-				 a.dropKeptCuts();
-			 }, true },
+			{ "the same cut", L"Texture/cursor.png", Point(0, 0), Size(25, 25), true, false, true },
+			{ "the same cut, in place", L"Texture/cursor.png", Point(0, 0), Size(25, 25), false, false, true },
+			{ "the same cut after another id's", L"Texture/cursor.png", Point(0, 0), Size(25, 25), true, true, true },
+			{ "another place", L"Texture/cursor.png", Point(1, 0), Size(25, 25), true, false, false },
+			{ "another place, in place", L"Texture/cursor.png", Point(1, 0), Size(25, 25), false, false, false },
+			{ "another size", L"Texture/cursor.png", Point(0, 0), Size(24, 25), true, false, false },
+			{ "another entry under the same image id", L"Texture/move.png", Point(0, 0), Size(25, 25), true, false, false },
+			{ "a file under the same image id", nullptr, Point(0, 0), Size(25, 25), true, false, false },
 		};
 		test::ConsoleCapture console;
 		for (const Case& c : cases)
@@ -175,11 +157,33 @@ namespace
 			LoadCursor(*atlas, archive);
 			const Texture first = atlas->getTexture(L"c");
 			console.clear();
-			c.loadAgain(*atlas);
+			if (c.clearing)
+			{
+				atlas->clearKeepingCuts();
+			}
+			if (c.entry)
+			{
+				atlas->loadArchivedImage(L"cursor", c.entry, archive);
+			}
+			else
+			{
+				atlas->loadImage(L"cursor", folder / L"cursor.png");
+			}
+			if (c.anotherIdFirst)
+			{
+				atlas->addTexture(L"d", L"cursor", c.pos, c.size);
+			}
+			atlas->addTexture(L"c", L"cursor", c.pos, c.size);
+			atlas->dropKeptCuts();
 
 			EXPECT_EQ(atlas->getTexture(L"c").id() == first.id(), c.sameTexture);
-			EXPECT_EQ(test::CountDifferentPixels(Uploaded(atlas->getTexture(L"c")), atlas->getImage(L"c"), 0), 0u);
 			EXPECT_NE(atlas->getTexture(L"d").id(), first.id());
+			// Whatever it took back is what cutting afresh gives.
+			TextureAtlas fresh;
+			fresh.images[L"cursor"] = atlas->images[L"cursor"];
+			fresh.addTexture(L"c", L"cursor", c.pos, c.size);
+			EXPECT_EQ(test::CountDifferentPixels(atlas->getImage(L"c"), fresh.getImage(L"c"), 0), 0u);
+			EXPECT_EQ(test::CountDifferentPixels(Uploaded(atlas->getTexture(L"c")), fresh.getImage(L"c"), 0), 0u);
 			// Loaded again, the atlas says so again, whatever it uploads.
 			EXPECT_NE(console.text().find(L"AddTexture:c,cursor,"), String::npos);
 		}
