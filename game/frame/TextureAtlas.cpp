@@ -71,7 +71,16 @@ void TextureAtlas::loadImage(const brx::String& imageId, const brx::String& path
 
 void TextureAtlas::loadArchivedImage(const brx::String& imageId, const brx::String& path, const brx::FileArchive& archive)
 {
-	storeImage(imageId, path, DecodedAssets::Instance().image(archive, path), &archive);
+	const auto kept = m_keptImages.find(imageId);
+	if (kept == m_keptImages.end() || kept->second.entry.archive.identity() != archive.identity() || kept->second.entry.path != path)
+	{
+		storeImage(imageId, path, DecodedAssets::Instance().image(archive, path), &archive);
+		return;
+	}
+	// The picture this entry gave before: the same, so it is not copied again.
+	brx::Image image = DecodedAssets::Instance().hasImage(archive, path) ? std::move(kept->second.image) : brx::Image();
+	m_keptImages.erase(kept);
+	storeImage(imageId, path, std::move(image), &archive);
 }
 
 std::optional<TextureAtlas::TakenCut> TextureAtlas::takeCut(const brx::String& textureId, const CutOrigin& origin)
@@ -159,6 +168,7 @@ void TextureAtlas::clear()
 	m_imageEntries.clear();
 	m_cuts.clear();
 	m_keptCuts.clear();
+	m_keptImages.clear();
 }
 
 void TextureAtlas::clearKeepingCuts()
@@ -174,6 +184,14 @@ void TextureAtlas::clearKeepingCuts()
 			m_keptCuts[textureId] = { std::move(cut), std::move(texture->second), std::move(region->second) };
 		}
 	}
+	for (auto& [imageId, entry] : m_imageEntries)
+	{
+		const auto image = images.find(imageId);
+		if (image != images.end())
+		{
+			m_keptImages[imageId] = { std::move(entry), std::move(image->second) };
+		}
+	}
 	images.clear();
 	textures.clear();
 	regionImages.clear();
@@ -184,4 +202,5 @@ void TextureAtlas::clearKeepingCuts()
 void TextureAtlas::dropKeptCuts()
 {
 	m_keptCuts.clear();
+	m_keptImages.clear();
 }

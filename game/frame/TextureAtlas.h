@@ -45,10 +45,10 @@ public:
 
 	void clear();
 
-	// As clear, but the cuts of archive entries stay at hand until dropKeptCuts or the next
-	// clear: the title loads every picture again, and a texture id cut again from the same
-	// entry and rectangle takes its texture and pixels back instead of cutting and uploading
-	// the same pixels once more.
+	// As clear, but the pictures and cuts of archive entries stay at hand until dropKeptCuts
+	// or the next clear: the title loads every picture again, and an image id loaded again from
+	// the same entry, or a texture id cut again from the same entry and rectangle, takes back
+	// what it had instead of copying, cutting and uploading the same pixels once more.
 	void clearKeepingCuts();
 
 	void dropKeptCuts();
@@ -110,6 +110,15 @@ private:
 	std::unordered_map<brx::String, CutRecord> m_cuts;
 
 	std::unordered_map<brx::String, KeptCut> m_keptCuts;
+
+	struct KeptImage
+	{
+		ArchiveEntry entry;
+
+		brx::Image image;
+	};
+
+	std::unordered_map<brx::String, KeptImage> m_keptImages;
 
 	void storeImage(const brx::String& imageId, const brx::String& path, brx::Image image, const brx::FileArchive* archive);
 

@@ -6,6 +6,7 @@
 #include "engine/graphics2d/d3d11/D3D11Device.h"
 #include "engine/graphics2d/d3d11/IBrixGraphics.h"
 #include "engine/graphics2d/texture/IBrixTexture.h"
+#include "game/frame/DecodedAssets.h"
 #include "game/frame/TextureAtlas.h"
 #include "tests/core/engine/EngineFixture.h"
 #include "tests/support/ConsoleCapture.h"
@@ -178,13 +179,17 @@ namespace
 
 			EXPECT_EQ(atlas->getTexture(L"c").id() == first.id(), c.sameTexture);
 			EXPECT_NE(atlas->getTexture(L"d").id(), first.id());
+			const Image source = c.entry ? DecodedAssets::Instance().image(archive, c.entry) : Image(folder / L"cursor.png");
+			ASSERT_FALSE(source.isEmpty());
+			EXPECT_EQ(test::CountDifferentPixels(atlas->images[L"cursor"], source, 0), 0u);
 			// Whatever it took back is what cutting afresh gives.
 			TextureAtlas fresh;
 			fresh.images[L"cursor"] = atlas->images[L"cursor"];
 			fresh.addTexture(L"c", L"cursor", c.pos, c.size);
 			EXPECT_EQ(test::CountDifferentPixels(atlas->getImage(L"c"), fresh.getImage(L"c"), 0), 0u);
 			EXPECT_EQ(test::CountDifferentPixels(Uploaded(atlas->getTexture(L"c")), fresh.getImage(L"c"), 0), 0u);
-			// Loaded again, the atlas says so again, whatever it uploads.
+			// Loaded again, the atlas says so again, whatever it takes back.
+			EXPECT_NE(console.text().find(L"ImageLoad:cursor,"), String::npos);
 			EXPECT_NE(console.text().find(L"AddTexture:c,cursor,"), String::npos);
 		}
 	}
