@@ -171,7 +171,7 @@ void TextureAtlas::clear()
 	m_keptImages.clear();
 }
 
-void TextureAtlas::clearKeepingCuts()
+void TextureAtlas::clearKeepingPictures()
 {
 	// Another engine's ids go now, as clear would let them go.
 	const brx::uint64 engine = brx::EngineSerial();
@@ -199,7 +199,7 @@ void TextureAtlas::clearKeepingCuts()
 	m_cuts.clear();
 }
 
-void TextureAtlas::dropKeptCuts()
+void TextureAtlas::dropKeptPictures()
 {
 	m_keptCuts.clear();
 	m_keptImages.clear();

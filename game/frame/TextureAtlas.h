@@ -45,13 +45,14 @@ public:
 
 	void clear();
 
-	// As clear, but the pictures and cuts of archive entries stay at hand until dropKeptCuts
-	// or the next clear: the title loads every picture again, and an image id loaded again from
-	// the same entry, or a texture id cut again from the same entry and rectangle, takes back
-	// what it had instead of copying, cutting and uploading the same pixels once more.
-	void clearKeepingCuts();
+	// As clear, but the pictures and cuts of archive entries stay at hand until
+	// dropKeptPictures or the next clear: the title loads every picture again, and an image id
+	// loaded again from the same entry, or a texture id cut again from the same entry and
+	// rectangle, takes back what it had instead of copying, cutting and uploading the same
+	// pixels once more.
+	void clearKeepingPictures();
 
-	void dropKeptCuts();
+	void dropKeptPictures();
 
 private:
 	// The archive entry a texture was cut from, where, and under which engine: an entry does
@@ -103,6 +104,13 @@ private:
 		brx::String path;
 	};
 
+	struct KeptImage
+	{
+		ArchiveEntry entry;
+
+		brx::Image image;
+	};
+
 	// Image ids decoded from an archive entry; a picture from a file may change, so it has none.
 	std::unordered_map<brx::String, ArchiveEntry> m_imageEntries;
 
@@ -110,13 +118,6 @@ private:
 	std::unordered_map<brx::String, CutRecord> m_cuts;
 
 	std::unordered_map<brx::String, KeptCut> m_keptCuts;
-
-	struct KeptImage
-	{
-		ArchiveEntry entry;
-
-		brx::Image image;
-	};
 
 	std::unordered_map<brx::String, KeptImage> m_keptImages;
 

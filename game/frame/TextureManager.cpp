@@ -116,11 +116,12 @@ void TextureManager::prefetch()
 void TextureManager::loadAll()
 {
 	const brx::FileArchive& archive = AssetArchives::Instance().textureArchive;
-	// Loaded again (the title's set-up), a cut made before takes its texture back.
-	stageAtlas.clearKeepingCuts();
-	playerAtlas.clearKeepingCuts();
-	effectAtlas.clearKeepingCuts();
-	uiAtlas.clearKeepingCuts();
+	// Loaded again (the title's set-up), a picture or cut of the same archive entry takes back
+	// what the load before made of it.
+	stageAtlas.clearKeepingPictures();
+	playerAtlas.clearKeepingPictures();
+	effectAtlas.clearKeepingPictures();
+	uiAtlas.clearKeepingPictures();
 
 	loadPlayerSheet();
 	loadSkins();
@@ -166,7 +167,7 @@ void TextureManager::loadAll()
 	checkpointAtlas.addTexture(L"guide_up", L"guide", { 0, 0 }, { 40, 40 });
 	for (TextureAtlas* atlas : { &stageAtlas, &playerAtlas, &effectAtlas, &uiAtlas, &checkpointAtlas })
 	{
-		atlas->dropKeptCuts();
+		atlas->dropKeptPictures();
 	}
 }
 

@@ -51,10 +51,10 @@ namespace
 	// stay at hand until the load is done.
 	void LoadCursor(TextureAtlas& atlas, const FileArchive& archive, const Point& pos = Point(0, 0))
 	{
-		atlas.clearKeepingCuts();
+		atlas.clearKeepingPictures();
 		atlas.loadArchivedImage(L"cursor", L"Texture/cursor.png", archive);
 		atlas.addTexture(L"c", L"cursor", pos, Size(25, 25));
-		atlas.dropKeptCuts();
+		atlas.dropKeptPictures();
 	}
 
 	TEST_F(TextureAtlasTest, AFailedLoadKeepsTheEarlierImage)
@@ -160,7 +160,7 @@ namespace
 			console.clear();
 			if (c.clearing)
 			{
-				atlas->clearKeepingCuts();
+				atlas->clearKeepingPictures();
 			}
 			if (c.entry)
 			{
@@ -175,7 +175,7 @@ namespace
 				atlas->addTexture(L"d", L"cursor", c.pos, c.size);
 			}
 			atlas->addTexture(L"c", L"cursor", c.pos, c.size);
-			atlas->dropKeptCuts();
+			atlas->dropKeptPictures();
 
 			EXPECT_EQ(atlas->getTexture(L"c").id() == first.id(), c.sameTexture);
 			EXPECT_NE(atlas->getTexture(L"d").id(), first.id());
@@ -257,7 +257,7 @@ namespace
 		};
 		const Case cases[] = {
 			{ "cleared", &TextureAtlas::clear },
-			{ "cleared keeping its cuts", &TextureAtlas::clearKeepingCuts },
+			{ "cleared keeping its pictures", &TextureAtlas::clearKeepingPictures },
 			{ "left as it was", nullptr },
 		};
 		test::ConsoleCapture console;
