@@ -217,25 +217,30 @@ void DecodedAssets::finish(Decoded& decoded)
 	decoded.log.replay();
 }
 
-brx::Image DecodedAssets::image(const brx::FileArchive& archive, const brx::String& path)
+std::shared_ptr<DecodedAssets::Decoded> DecodedAssets::take(const brx::FileArchive& archive, const brx::String& path, const Kind kind)
 {
-	std::shared_ptr<Decoded> decoded = find(archive, path, Kind::Image);
+	std::shared_ptr<Decoded> decoded = find(archive, path, kind);
 	if (!decoded)
 	{
-		decoded = add(archive, path, Kind::Image);
+		decoded = add(archive, path, kind);
 	}
 	finish(*decoded);
-	return decoded->image;
+	return decoded;
+}
+
+brx::Image DecodedAssets::image(const brx::FileArchive& archive, const brx::String& path)
+{
+	return take(archive, path, Kind::Image)->image;
+}
+
+bool DecodedAssets::hasImage(const brx::FileArchive& archive, const brx::String& path)
+{
+	return !take(archive, path, Kind::Image)->image.isEmpty();
 }
 
 brx::Wave DecodedAssets::wave(const brx::FileArchive& archive, const brx::String& path, const bool keep)
 {
-	std::shared_ptr<Decoded> decoded = find(archive, path, Kind::Wave);
-	if (!decoded)
-	{
-		decoded = add(archive, path, Kind::Wave);
-	}
-	finish(*decoded);
+	const std::shared_ptr<Decoded> decoded = take(archive, path, Kind::Wave);
 	if (keep)
 	{
 		return decoded->wave;

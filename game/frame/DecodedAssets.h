@@ -59,6 +59,10 @@ public:
 	// entry is missing or broken.
 	[[nodiscard]] brx::Image image(const brx::FileArchive& archive, const brx::String& path);
 
+	// As image, but only whether the entry has a picture, for a caller that still holds the
+	// one it took before: the log is written all the same, and nothing is copied.
+	[[nodiscard]] bool hasImage(const brx::FileArchive& archive, const brx::String& path);
+
 	// As image. A kept wave is copied; one not kept (music: large, and loaded once) is
 	// handed over and forgotten.
 	[[nodiscard]] brx::Wave wave(const brx::FileArchive& archive, const brx::String& path, bool keep = true);
@@ -79,6 +83,9 @@ private:
 	std::shared_ptr<Decoded> find(const brx::FileArchive& archive, const brx::String& path, Kind kind);
 
 	std::shared_ptr<Decoded> add(const brx::FileArchive& archive, const brx::String& path, Kind kind);
+
+	// Found or read, decoded, and its log written.
+	std::shared_ptr<Decoded> take(const brx::FileArchive& archive, const brx::String& path, Kind kind);
 
 	void finish(Decoded& decoded);
 

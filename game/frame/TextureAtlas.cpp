@@ -1,6 +1,9 @@
 #include "game/frame/TextureAtlas.h"
 #include <algorithm>
+#include <optional>
 #include "engine/core/color/Color.h"
+#include "engine/core/engine/BrixEngine.h"
+#include "engine/core/engine/EngineSerial.h"
 #include "engine/core/format/Format.h"
 #include "engine/core/geometry/Quad.h"
 #include "engine/core/geometry/Vec2.h"
@@ -37,7 +40,12 @@ namespace
 	}
 }
 
-void TextureAtlas::storeImage(const brx::String& imageId, const brx::String& path, brx::Image image)
+bool TextureAtlas::CutOrigin::operator==(const CutOrigin& other) const
+{
+	return archive.identity() == other.archive.identity() && path == other.path && pos == other.pos && size == other.size && engine == other.engine;
+}
+
+void TextureAtlas::storeImage(const brx::String& imageId, const brx::String& path, brx::Image image, const brx::FileArchive* archive)
 {
 	if (image.isEmpty())
 	{
@@ -46,23 +54,81 @@ void TextureAtlas::storeImage(const brx::String& imageId, const brx::String& pat
 	}
 	ConsoleOut(L"ImageLoad:" + imageId + L"," + path + L"\n");
 	images[imageId] = std::move(image);
+	if (archive)
+	{
+		m_imageEntries[imageId] = { *archive, path };
+	}
+	else
+	{
+		m_imageEntries.erase(imageId);
+	}
 }
 
 void TextureAtlas::loadImage(const brx::String& imageId, const brx::String& path)
 {
-	storeImage(imageId, path, brx::Image(path));
+	storeImage(imageId, path, brx::Image(path), nullptr);
 }
 
 void TextureAtlas::loadArchivedImage(const brx::String& imageId, const brx::String& path, const brx::FileArchive& archive)
 {
-	storeImage(imageId, path, DecodedAssets::Instance().image(archive, path));
+	const auto kept = m_keptImages.find(imageId);
+	if (kept == m_keptImages.end() || kept->second.entry.archive.identity() != archive.identity() || kept->second.entry.path != path)
+	{
+		storeImage(imageId, path, DecodedAssets::Instance().image(archive, path), &archive);
+		return;
+	}
+	// The picture this entry gave before: the same, so it is not copied again.
+	brx::Image image = DecodedAssets::Instance().hasImage(archive, path) ? std::move(kept->second.image) : brx::Image();
+	m_keptImages.erase(kept);
+	storeImage(imageId, path, std::move(image), &archive);
+}
+
+std::optional<TextureAtlas::TakenCut> TextureAtlas::takeCut(const brx::String& textureId, const CutOrigin& origin)
+{
+	// Cut again in place (an atlas loaded again without a clear).
+	const auto made = m_cuts.find(textureId);
+	const auto current = textures.find(textureId);
+	if (made != m_cuts.end() && current != textures.end() && made->second.origin == origin && made->second.id == current->second.id())
+	{
+		return TakenCut{ current->second, std::move(regionImages[textureId]) };
+	}
+	const auto kept = m_keptCuts.find(textureId);
+	if (kept == m_keptCuts.end() || !(kept->second.cut.origin == origin))
+	{
+		return std::nullopt;
+	}
+	TakenCut taken{ std::move(kept->second.texture), std::move(kept->second.region) };
+	m_keptCuts.erase(kept);
+	return taken;
+}
+
+std::optional<TextureAtlas::CutOrigin> TextureAtlas::originOf(const brx::String& imageId, const brx::Point& pos, const brx::Size& size) const
+{
+	const auto entry = m_imageEntries.find(imageId);
+	if (entry == m_imageEntries.end() || !brx::BrixEngine::Exists())
+	{
+		return std::nullopt;
+	}
+	return CutOrigin{ entry->second.archive, entry->second.path, pos, size, brx::EngineSerial() };
 }
 
 void TextureAtlas::addTexture(const brx::String& textureId, const brx::String& imageId, const brx::Point& pos, const brx::Size& size)
 {
 	const brx::Image& source = images[imageId];
-	brx::Image region = Cut(source, pos, size);
-	textures[textureId] = brx::Texture(region, brx::TextureDesc::Unmipped);
+	const std::optional<CutOrigin> origin = originOf(imageId, pos, size);
+	std::optional<TakenCut> taken = origin ? takeCut(textureId, *origin) : std::nullopt;
+	// The same entry and rectangle: the same pixels, already cut and uploaded.
+	brx::Image region = taken ? std::move(taken->region) : Cut(source, pos, size);
+	brx::Texture texture = taken ? std::move(taken->texture) : brx::Texture(region, brx::TextureDesc::Unmipped);
+	if (origin && !texture.isEmpty())
+	{
+		m_cuts[textureId] = { *origin, texture.id() };
+	}
+	else
+	{
+		m_cuts.erase(textureId);
+	}
+	textures[textureId] = std::move(texture);
 	regionImages[textureId] = std::move(region);
 	ConsoleOut(L"AddTexture:" + textureId + L"," + imageId + L"," + brx::Format(pos) + L"," + brx::Format(size) + L"\n");
 }
@@ -99,4 +165,42 @@ void TextureAtlas::clear()
 	images.clear();
 	textures.clear();
 	regionImages.clear();
+	m_imageEntries.clear();
+	m_cuts.clear();
+	m_keptCuts.clear();
+	m_keptImages.clear();
+}
+
+void TextureAtlas::clearKeepingPictures()
+{
+	// Another engine's ids go now, as clear would let them go.
+	const brx::uint64 engine = brx::EngineSerial();
+	for (auto& [textureId, cut] : m_cuts)
+	{
+		const auto texture = textures.find(textureId);
+		const auto region = regionImages.find(textureId);
+		if (texture != textures.end() && region != regionImages.end() && texture->second.id() == cut.id && cut.origin.engine == engine)
+		{
+			m_keptCuts[textureId] = { std::move(cut), std::move(texture->second), std::move(region->second) };
+		}
+	}
+	for (auto& [imageId, entry] : m_imageEntries)
+	{
+		const auto image = images.find(imageId);
+		if (image != images.end())
+		{
+			m_keptImages[imageId] = { std::move(entry), std::move(image->second) };
+		}
+	}
+	images.clear();
+	textures.clear();
+	regionImages.clear();
+	m_imageEntries.clear();
+	m_cuts.clear();
+}
+
+void TextureAtlas::dropKeptPictures()
+{
+	m_keptCuts.clear();
+	m_keptImages.clear();
 }

@@ -147,10 +147,12 @@ void TextureManager::prefetch()
 void TextureManager::loadAll()
 {
 	const brx::FileArchive& archive = AssetArchives::Instance().textureArchive;
-	stageAtlas.clear();
-	playerAtlas.clear();
-	effectAtlas.clear();
-	uiAtlas.clear();
+	// Loaded again (the title's set-up), a picture or cut of the same archive entry takes back
+	// what the load before made of it.
+	stageAtlas.clearKeepingPictures();
+	playerAtlas.clearKeepingPictures();
+	effectAtlas.clearKeepingPictures();
+	uiAtlas.clearKeepingPictures();
 
 	loadPlayerSheet();
 	loadSkins();
@@ -194,6 +196,10 @@ void TextureManager::loadAll()
 		{ L"core_h", L"cp", { 240, 0 }, { 80, 80 } } });
 	checkpointAtlas.loadArchivedImage(GuideImage.imageId, GuideImage.path, archive);
 	checkpointAtlas.addTexture(L"guide_up", L"guide", { 0, 0 }, { 40, 40 });
+	for (TextureAtlas* atlas : { &stageAtlas, &playerAtlas, &effectAtlas, &uiAtlas, &checkpointAtlas })
+	{
+		atlas->dropKeptPictures();
+	}
 }
 
 void TextureManager::loadPlayerSheet()

@@ -237,6 +237,18 @@ namespace
 					ExpectSame(expected[i], Taken(decoded, archive, assets[i], keep));
 				}
 			}
+			// A third time by one that still holds the picture: only whether there is one,
+			// logged as every load is.
+			for (size_t i = 0; i < assets.size(); ++i)
+			{
+				if (assets[i].kind == Kind::Image)
+				{
+					SCOPED_TRACE(std::wstring(assets[i].path));
+					test::LogCapture log;
+					EXPECT_EQ(decoded.hasImage(archive, assets[i].path), !expected[i].content.empty());
+					EXPECT_EQ(log.texts(), expected[i].log);
+				}
+			}
 		}
 	}
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
+#include <utility>
 #include "engine/data/csv/CSVReader.h"
 #include "game/frame/AssetArchives.h"
 #include "game/frame/PlayerSkinTable.h"
@@ -86,6 +88,51 @@ namespace
 		manager->loadAll();
 		EXPECT_EQ(manager->playerAtlas.textures.size(), textures);
 		EXPECT_EQ(manager->skins.skinNames.size(), skins);
+	}
+
+	// The title's set-up loads every picture again, and says so line by line as the first load
+	// did, but the archive's entries have not changed: every cut keeps its texture and nothing
+	// is uploaded.
+	TEST_F(TextureManagerTest, LoadingAgainPrintsTheSameAndUploadsNothing)
+	{
+		if (!ready())
+		{
+			return;
+		}
+		const auto atlases = { &manager->stageAtlas, &manager->playerAtlas, &manager->effectAtlas, &manager->uiAtlas, &manager->checkpointAtlas };
+		std::map<std::pair<const TextureAtlas*, String>, uint32> firstIds;
+		const auto changedIds = [&] {
+			size_t changed = 0;
+			for (const TextureAtlas* atlas : atlases)
+			{
+				for (const auto& [id, texture] : atlas->textures)
+				{
+					const auto first = firstIds.find({ atlas, id });
+					changed += (first == firstIds.end() || first->second != texture.id()) ? 1 : 0;
+				}
+			}
+			return changed;
+		};
+		test::ConsoleCapture console;
+		manager->loadAll();
+		const String firstLoad = console.text();
+		for (const TextureAtlas* atlas : atlases)
+		{
+			for (const auto& [id, texture] : atlas->textures)
+			{
+				firstIds[{ atlas, id }] = texture.id();
+			}
+		}
+		console.clear();
+		// Texture ids only grow, so the ids of two probes tell how many were made between them.
+		const Texture before(Image(1, 1));
+		manager->loadAll();
+		const Texture after(Image(1, 1));
+
+		EXPECT_EQ(after.id() - before.id() - 1, 0u) << "textures uploaded by the second load";
+		EXPECT_EQ(console.text(), firstLoad);
+		EXPECT_GT(firstIds.size(), 100u);
+		EXPECT_EQ(changedIds(), 0u) << "textures that are not the ones the first load made";
 	}
 
 	struct SkinFileCase

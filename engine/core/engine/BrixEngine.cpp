@@ -1,6 +1,8 @@
 #include "engine/core/engine/BrixEngine.h"
+#include <atomic>
 #include <windows.h>
 #include "engine/core/addon/CAddon.h"
+#include "engine/core/engine/EngineSerial.h"
 #include "engine/core/asset/CAsset.h"
 #include "engine/core/commandline/CCommandLine.h"
 #include "engine/core/config/CConfig.h"
@@ -408,8 +410,20 @@ namespace brx
 		target = nullptr;
 	}
 
+	namespace
+	{
+		// Read by the game thread, counted by the thread that makes the engine.
+		std::atomic<uint64> g_engineSerial{ 0 };
+	}
+
+	uint64 EngineSerial() noexcept
+	{
+		return g_engineSerial.load();
+	}
+
 	BrixEngine::BrixEngine()
 	{
+		++g_engineSerial;
 		create(0, m_commandLine, &detail::CreateComponent<IBrixCommandLine>);
 		create(1, m_config, &detail::CreateComponent<IBrixConfig>);
 		create(2, m_logger, &detail::CreateComponent<IBrixLogger>);
