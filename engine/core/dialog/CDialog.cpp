@@ -3,9 +3,9 @@
 #include <cwchar>
 #include <shobjidl.h>
 #include "engine/core/engine/BrixEngine.h"
+#include "engine/core/library/SystemLibrary.h"
 #include "engine/core/logger/Logger.h"
 #include "engine/core/notifier/CNotifier.h"
-#include "engine/core/library/SystemLibrary.h"
 #include "engine/core/notifier/ScriptedAnswers.h"
 #include "engine/core/window/IBrixWindow.h"
 #include "engine/data/filesystem/FileSystem.h"
