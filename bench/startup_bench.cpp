@@ -131,13 +131,13 @@ namespace
 			}
 		}
 
-		void print() const
+		void print(const char* program) const
 		{
 			if (names.empty())
 			{
 				return;
 			}
-			std::printf("Kestrova's start, median of the runs (ms): step, time since the step before, time since the launch\n");
+			std::printf("%s's start, median of the runs (ms): step, time since the step before, time since the launch\n", program);
 			for (size_t i = 0; i < names.size(); ++i)
 			{
 				std::printf("  %-32s %8.1f %8.1f\n", names[i].c_str(), Median(spans[i]), Median(ends[i]));
@@ -186,26 +186,23 @@ int main(int argc, char** argv)
 	::CreateDirectoryW(scratch.c_str(), nullptr);
 
 	const std::wstring profileFile = scratch + L"\\startup_profile.txt";
-	StepProfile profile;
+	// The minimal program marks only its entry: what the process start costs before any code runs.
+	StepProfile profiles[2];
 
 	Series series[2] = { { "minimal Direct3D 11 program", minimal, {}, {}, 0 }, { "Kestrova", game, {}, {}, 0 } };
 	for (int round = 0; round < rounds; ++round)
 	{
 		for (Series& s : series)
 		{
-			const bool game = (&s == &series[1]);
 			::DeleteFileW(profileFile.c_str());
-			::SetEnvironmentVariableW(L"BRX_STARTUP_PROFILE", game ? profileFile.c_str() : nullptr);
+			::SetEnvironmentVariableW(L"BRX_STARTUP_PROFILE", profileFile.c_str());
 			const Timing timing = Time(s.program, scratch, round);
 			if (!timing.ok)
 			{
 				++s.failures;
 				continue;
 			}
-			if (game)
-			{
-				profile.add(profileFile);
-			}
+			profiles[&s - series].add(profileFile);
 			s.firstFrames.push_back(timing.firstFrame);
 			s.ends.push_back(timing.exited);
 		}
@@ -215,7 +212,8 @@ int main(int argc, char** argv)
 	{
 		s.print();
 	}
-	profile.print();
+	profiles[0].print("The minimal program");
+	profiles[1].print("Kestrova");
 	const double minimalMedian = Median(series[0].firstFrames);
 	if (minimalMedian > 0.0)
 	{

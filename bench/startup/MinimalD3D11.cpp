@@ -1,7 +1,10 @@
 // The least a Direct3D 11 program does before its first frame: a window of the game's
 // client size, a device and swap chain on it, one cleared frame presented. The start-up
 // benchmark times it next to the game. It sets the event named by BRX_FIRST_FRAME_EVENT
-// after the present, as the engine does.
+// after the present, as the engine does, and marks its entry in the start-up profile
+// (BRX_STARTUP_PROFILE, BRX_STARTUP_T0) as the game does, so the two starts compare.
+#include <cstdio>
+#include <cwchar>
 #include <d3d11.h>
 #include <dxgi.h>
 #include <windows.h>
@@ -34,6 +37,28 @@ namespace
 		{
 			::SetEvent(event);
 			::CloseHandle(event);
+		}
+	}
+
+	void MarkEntry()
+	{
+		wchar_t path[1024] = {};
+		wchar_t origin[64] = {};
+		const DWORD pathLength = ::GetEnvironmentVariableW(L"BRX_STARTUP_PROFILE", path, 1024);
+		const DWORD originLength = ::GetEnvironmentVariableW(L"BRX_STARTUP_T0", origin, 64);
+		if (pathLength == 0 || pathLength >= 1024 || originLength == 0 || originLength >= 64)
+		{
+			return;
+		}
+		LARGE_INTEGER now;
+		LARGE_INTEGER frequency;
+		::QueryPerformanceCounter(&now);
+		::QueryPerformanceFrequency(&frequency);
+		const double ms = static_cast<double>(now.QuadPart - std::wcstoll(origin, nullptr, 10)) * 1000.0 / static_cast<double>(frequency.QuadPart);
+		if (std::FILE* const file = ::_wfopen(path, L"ab"))
+		{
+			std::fprintf(file, "%.2f\tprogram entry\n", ms);
+			std::fclose(file);
 		}
 	}
 
@@ -111,5 +136,6 @@ namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
 {
+	MarkEntry();
 	return Run(instance);
 }

@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <shobjidl.h>
 #include "engine/core/engine/BrixEngine.h"
+#include "engine/core/library/SystemLibrary.h"
 #include "engine/core/logger/Logger.h"
 #include "engine/core/notifier/CNotifier.h"
 #include "engine/core/notifier/ScriptedAnswers.h"
@@ -99,6 +100,10 @@ namespace brx
 		{
 			return ScriptedPath(save ? L"save-file dialog" : L"open-file dialog");
 		}
+		if (!detail::LoadSystemLibrary(L"comdlg32.dll"))
+		{
+			return none;
+		}
 		String file(FileBufferLength, L'\0');
 		OPENFILENAMEW ofn = {};
 		ofn.lStructSize = sizeof(ofn);
@@ -165,6 +170,10 @@ namespace brx
 			{
 				m_colorResult = detail::ParseScriptedColor(*answer);
 			}
+			return;
+		}
+		if (!detail::LoadSystemLibrary(L"comdlg32.dll"))
+		{
 			return;
 		}
 		CHOOSECOLORW cc = {};
@@ -240,6 +249,10 @@ namespace brx
 			{
 				m_fontResult = detail::ParseScriptedFont(*answer);
 			}
+			return;
+		}
+		if (!detail::LoadSystemLibrary(L"comdlg32.dll"))
+		{
 			return;
 		}
 		LOGFONTW font = {};

@@ -46,6 +46,11 @@ namespace brx::detail
 		return ReadVariable(L"BRX_TEST_FAIL_INIT").value_or(String());
 	}
 
+	String TestMissingLibrary()
+	{
+		return ReadVariable(L"BRX_TEST_MISSING_LIBRARY").value_or(String());
+	}
+
 	void SignalFirstFrame()
 	{
 		static bool signalled = false;

@@ -8,6 +8,7 @@ namespace brx::detail
 	//   BRX_TEST_FRAMES=N        the run ends as System::Exit does after N frames;
 	//   BRX_TEST_FAIL_INIT=Name  the start-up step of that component fails (Window, Graphics, ...);
 	//   BRX_TEST_MODE=1          test mode with no other change;
+	//   BRX_TEST_MISSING_LIBRARY=F  the delay-loaded system DLL F (winhttp.dll, ...) fails to load;
 	//   BRX_FIRST_FRAME_EVENT=N  the named event N is set once the first frame is presented
 	//                            (start-up timing; no test mode by itself).
 	//   BRX_STARTUP_PROFILE=F    each start-up step named to MarkStartupStep is appended to
@@ -20,6 +21,9 @@ namespace brx::detail
 
 	// Empty when no step is to fail.
 	[[nodiscard]] String TestFailingStep();
+
+	// Empty when every system DLL loads.
+	[[nodiscard]] String TestMissingLibrary();
 
 	// Sets the event named by BRX_FIRST_FRAME_EVENT, if any; once per process.
 	void SignalFirstFrame();

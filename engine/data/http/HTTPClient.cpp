@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 #include "engine/core/format/Format.h"
+#include "engine/core/library/SystemLibrary.h"
 #include "engine/core/logger/Logger.h"
 #include "engine/data/internet/Internet.h"
 
@@ -412,7 +413,7 @@ namespace brx
 			*body = ByteArray();
 		}
 		URLParts parts;
-		if (!parseURL(url, parts) || !connect(parts))
+		if (!detail::LoadSystemLibrary(L"winhttp.dll") || !parseURL(url, parts) || !connect(parts))
 		{
 			return false;
 		}

@@ -1,6 +1,7 @@
 #include "engine/data/internet/CInternet.h"
 #include <shellapi.h>
 #include <wininet.h>
+#include "engine/core/library/SystemLibrary.h"
 #include "engine/data/internet/Internet.h"
 
 namespace brx
@@ -34,7 +35,7 @@ namespace brx
 	bool CInternet::isConnected()
 	{
 		DWORD flags = 0;
-		return ::InternetGetConnectedState(&flags, 0) != FALSE;
+		return detail::LoadSystemLibrary(L"wininet.dll") && ::InternetGetConnectedState(&flags, 0) != FALSE;
 	}
 
 	bool CInternet::checkLaunchInterval()

@@ -1,6 +1,7 @@
 #include <winsock2.h>
 #include "engine/data/network/CNetwork.h"
 #include <cstring>
+#include "engine/core/library/SystemLibrary.h"
 
 namespace brx
 {
@@ -12,7 +13,7 @@ namespace brx
 		}
 		++m_lookups;
 		WSADATA data;
-		if (::WSAStartup(MAKEWORD(2, 2), &data) != 0)
+		if (!detail::LoadSystemLibrary(L"ws2_32.dll") || ::WSAStartup(MAKEWORD(2, 2), &data) != 0)
 		{
 			m_lookupFailed = true;
 			return m_address;

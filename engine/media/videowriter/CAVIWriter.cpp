@@ -1,4 +1,5 @@
 #include "engine/media/videowriter/CVideoWriter.h"
+#include "engine/core/library/SystemLibrary.h"
 #include "engine/data/filesystem/FileSystem.h"
 
 namespace brx
@@ -74,6 +75,10 @@ namespace brx
 
 		if (!m_initialized)
 		{
+			if (!detail::LoadSystemLibrary(L"avifil32.dll"))
+			{
+				return false;
+			}
 			::AVIFileInit();
 			m_initialized = true;
 		}

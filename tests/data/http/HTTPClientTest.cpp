@@ -9,6 +9,7 @@
 #include "tests/data/internet/InternetStandIn.h"
 #include "tests/support/LocalHTTPServer.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScopedVariable.h"
 
 using namespace brx;
 
@@ -72,6 +73,24 @@ namespace
 
 		HTTPClient client;
 	};
+}
+
+// The HTTP library is loaded at the first request, not at process start.
+TEST_F(HTTPClientTest, AMissingLibraryFailsTheRequestAndSaysSo)
+{
+	const String url = L"http://127.0.0.1:" + std::to_wstring(server.port()) + L"/data";
+	{
+		const test::ScopedVariable missing(L"BRX_TEST_MISSING_LIBRARY", L"winhttp.dll");
+		const test::LogCapture log;
+		ByteArray body;
+		EXPECT_FALSE(client.downloadToMemory(url, body));
+		EXPECT_EQ(body.size(), 0);
+		EXPECT_TRUE(log.contains(L"winhttp.dll が見つかりませんでした。"));
+	}
+	EXPECT_TRUE(server.requests().empty());
+	ByteArray body;
+	EXPECT_TRUE(client.downloadToMemory(url, body));
+	EXPECT_EQ(Text(body), Pattern(10000));
 }
 
 TEST_F(HTTPClientTest, RefusedAddressesFailBeforeAnyConnection)

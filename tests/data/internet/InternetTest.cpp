@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <functional>
 #include <windows.h>
 #include "engine/data/internet/CInternet.h"
 #include "engine/data/internet/Internet.h"
 #include "engine/data/network/CNetwork.h"
 #include "tests/data/internet/InternetStandIn.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScopedVariable.h"
 
 using namespace brx;
 
@@ -51,5 +54,28 @@ TEST(Network, LocalAddressIsLookedUpOnce)
 	{
 		EXPECT_EQ(*first, *second);
 		EXPECT_NE(*first, 0u);
+	}
+}
+
+// Both libraries are loaded at their first use, not at process start: a missing one
+// fails that use and says so.
+TEST(Network, AMissingLibraryFailsItsFeatureAndSaysSo)
+{
+	struct Case
+	{
+		const wchar_t* library;
+
+		std::function<bool()> use;
+	};
+	const Case cases[] = {
+		{ L"wininet.dll", [] { return CInternet().isConnected(); } },
+		{ L"ws2_32.dll", [] { return CNetwork().getLocalAddress().has_value(); } },
+	};
+	for (const Case& c : cases)
+	{
+		const test::ScopedVariable missing(L"BRX_TEST_MISSING_LIBRARY", c.library);
+		const test::LogCapture log;
+		EXPECT_FALSE(c.use()) << c.library;
+		EXPECT_TRUE(log.contains(String(c.library) + L" が見つかりませんでした。")) << c.library;
 	}
 }

@@ -7,6 +7,7 @@
 #include "engine/media/videowriter/VideoWriter.h"
 #include "tests/media/support/MFEngine.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScopedVariable.h"
 #include "tests/support/TempFolder.h"
 
 namespace brx
@@ -203,6 +204,27 @@ namespace brx
 		EXPECT_FALSE(writer.open(folderPath, { 2, 2 }, VideoCodec::UncompressedDIB, { 1, 10 }));
 		EXPECT_FALSE(writer.isOpened());
 		EXPECT_TRUE(test::FileExists(folderPath + L"/keep.txt"));
+	}
+
+	// The video library is loaded at the first open; when it cannot be, that open fails
+	// and says why, and a later one may still succeed.
+	TEST(VideoWriter, OpenFailsWhenTheVideoLibraryIsMissing)
+	{
+		const test::TempFolder folder;
+		const String path = folder / L"clip.avi";
+		VideoWriter writer;
+		{
+			const test::ScopedVariable missing(L"BRX_TEST_MISSING_LIBRARY", L"avifil32.dll");
+			const test::LogCapture log;
+			EXPECT_FALSE(writer.open(path, { 2, 2 }, VideoCodec::UncompressedDIB, { 1, 10 }));
+			EXPECT_FALSE(writer.isOpened());
+			EXPECT_FALSE(test::FileExists(path));
+			EXPECT_TRUE(log.contains(L"avifil32.dll が見つかりませんでした。"));
+		}
+		ASSERT_TRUE(writer.open(path, { 2, 2 }, VideoCodec::UncompressedDIB, { 1, 10 }));
+		EXPECT_TRUE(writer.writeFrame(Frame(2, 2, 0)));
+		EXPECT_TRUE(writer.close());
+		EXPECT_EQ(ReadAvi(path).frames, 1);
 	}
 
 	// Compressors and the sink writer depend on what the machine offers: a writer that
