@@ -125,11 +125,6 @@ namespace brx
 		}
 	}
 
-	size_t D3D11FrameCopies::textureCount() const
-	{
-		return std::count_if(m_slots.begin(), m_slots.end(), [](const Slot& s) { return static_cast<bool>(s.texture); });
-	}
-
 	D3D11FrameCopies::Slot* D3D11FrameCopies::slot(const int32 copy)
 	{
 		return (copy >= 0 && static_cast<size_t>(copy) < m_slots.size() && m_slots[copy].inUse) ? &m_slots[copy] : nullptr;

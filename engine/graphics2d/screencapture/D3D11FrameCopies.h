@@ -33,9 +33,6 @@ namespace brx
 
 		void release(int32 copy) override;
 
-		// Staging textures held, in use or kept for reuse.
-		[[nodiscard]] size_t textureCount() const;
-
 	private:
 		struct Slot
 		{

@@ -13,8 +13,9 @@ namespace brx
 
 		constexpr VideoFrameRate RecordingFrameRate{ 1, 60 };
 
-		// A copy not finished by the second present after it is waited for, so that the answer
-		// comes with the frame after the next at the latest (the editor's save relies on it).
+		// Presents, counting the copy's own, after which a copy the GPU has not finished is
+		// waited for: the answer comes by the present after the copy's (the editor's save
+		// counts on it), and the GPU has had a whole frame for it.
 		constexpr int32 MaxFramesBehind = 2;
 	}
 
@@ -118,7 +119,8 @@ namespace brx
 			}
 		}
 
-		// Saves keep their order with the shots still on the GPU by always going through a copy.
+		// With copies every save goes through one, also on a frame read here for something
+		// else, so that files keep the order of their frames.
 		if (m_copies && !m_saveRequests.empty())
 		{
 			const int32 copy = m_copies->copy();
