@@ -28,8 +28,8 @@ namespace brx
 	// The swap chain's capture state and the step it runs after each successful present:
 	// requested screenshots, frames asked for in memory, and GIF and video recording.
 	// Screenshots are written by a thread of their own. With frame copies, the step only
-	// copies a screenshot's frame, and a later step reads the copy once the GPU has made it;
-	// without them the frame is read back in the step itself.
+	// copies a screenshot's frame, and the work after a later Present reads the copy once the
+	// GPU has made it; without them the frame is read back in the step itself.
 	// The clock, the date, the coin and the folder are members so that a test can fix them.
 	class FrameCapture
 	{
@@ -97,8 +97,8 @@ namespace brx
 		bool step(const CaptureKeys& keys, const Size& windowSize, const Grab& grab);
 
 		// Reads the copies the GPU has finished and gives back those the writer has taken.
-		// Run right after Present: a present returns as the GPU ends a frame, so reading
-		// then does not wait for a whole frame to be drawn first.
+		// Run right after Present: a present held back by the GPU returns as it ends a frame,
+		// so a read then does not wait behind a whole frame being drawn.
 		void afterPresent();
 
 	private:
@@ -119,7 +119,7 @@ namespace brx
 		{
 			int32 copy = -1;
 
-			// Presents since the copy.
+			// Presents since the copy, its own included.
 			int32 frames = 0;
 
 			std::vector<CaptureWriter::Save> saves;
