@@ -1,11 +1,13 @@
 // The capture step after a present, against the 16.7 ms of one frame of a 60 fps recording:
 // with nothing asked (which must cost nothing), the back buffer's read-back and copy, a
-// frame kept in memory, and a frame saved as PNG (on the frame, and the writing apart from
-// it), at 960 x 540 and 1920 x 1080.
+// frame kept in memory, and what a saved screenshot adds to each of the frames after it is
+// asked for (the worst of them is the hitch a player sees), at 960 x 540 and 1920 x 1080.
 // Needs an X display. Run by hand: wine brx_graphics2d_screen_capture_bench.exe [repeats]
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <vector>
 #include <windows.h>
 #include "engine/core/engine/BrixEngine.h"
@@ -19,6 +21,12 @@ namespace
 {
 	constexpr double FrameMs = 1000.0 / 60.0;
 
+	double Median(std::vector<double> values)
+	{
+		std::sort(values.begin(), values.end());
+		return values[values.size() / 2];
+	}
+
 	// Median milliseconds of the body over the repeats, after one warm-up call.
 	template <class Body>
 	double MedianMs(const int repeats, Body body)
@@ -31,8 +39,7 @@ namespace
 			body();
 			times.push_back(static_cast<double>(brx::Time::GetNanosec() - begin) / 1e6);
 		}
-		std::sort(times.begin(), times.end());
-		return times[times.size() / 2];
+		return Median(times);
 	}
 
 	void Print(const char* name, const double ms)
@@ -90,31 +97,91 @@ int main(int argc, char** argv)
 		Image image;
 		Print("read-back and copy", MedianMs(repeats, [&] { swapChain.captureScreen(image); }));
 		Print("frame in memory (step)", MedianMs(repeats, [&] { capture.requestCurrentFrame(); capture.step(noKeys, size, reading); }));
-		// The frame pays for the read-back; the PNG is encoded and written apart from it. Each
-		// write is let finish before the next frame, as screenshots come seconds apart, and a
-		// frame read back just before stands for the game's frames, which never let the
-		// device go idle as the wait does.
-		std::vector<double> saveFrames;
-		std::vector<double> writes;
-		for (int i = 0; i <= repeats; ++i)
+		// Frames after a screenshot is asked for, against the same frames without one, in
+		// alternating rounds: whichever frames carry the screenshot's work (its copy, its
+		// read-back, handing it to the writer) show it at their offset from the asking frame.
+		// A frame is present() taken apart: the capture step, Present, and the capture's
+		// work after it, the capture's two parts timed alone (what the frame thread pays);
+		// the whole frame (clear, render, step, Present) is timed
+		// too, as the GPU's and the writer's share of the machine show only there. Each round
+		// starts once the last file is written, as screenshots come seconds apart.
+		constexpr int Offsets = 6;
+		std::vector<double> shotSteps[Offsets];
+		std::vector<double> plainSteps[Offsets];
+		std::vector<double> shotFrames[Offsets];
+		std::vector<double> plainFrames[Offsets];
+		std::vector<double> latencies;
+		IDXGISwapChain* const dxgiSwapChain = swapChain.getSwapChain();
+		double stepMs = 0.0;
+		const auto frame = [&]
 		{
-			capture.requestCurrentFrame();
-			capture.step(noKeys, size, reading);
 			const uint64 begin = Time::GetNanosec();
-			capture.saveCurrentFrame(path);
+			graphics->clear();
+			graphics->render();
+			const uint64 stepBegin = Time::GetNanosec();
 			capture.step(noKeys, size, reading);
-			const uint64 stepped = Time::GetNanosec();
-			capture.finishSaves();
-			if (i > 0)
+			const uint64 stepEnd = Time::GetNanosec();
+			dxgiSwapChain->Present(1, 0);
+			const uint64 afterBegin = Time::GetNanosec();
+			capture.afterPresent();
+			stepMs = static_cast<double>(stepEnd - stepBegin + Time::GetNanosec() - afterBegin) / 1e6;
+			return static_cast<double>(Time::GetNanosec() - begin) / 1e6;
+		};
+		for (int i = 0; i < 2 * (repeats + 1); ++i)
+		{
+			const bool shot = (i % 2) == 0;
+			for (int warm = 0; warm < 3; ++warm)
 			{
-				saveFrames.push_back(static_cast<double>(stepped - begin) / 1e6);
-				writes.push_back(static_cast<double>(Time::GetNanosec() - stepped) / 1e6);
+				frame();
+			}
+			std::shared_future<bool> written;
+			const uint64 asked = Time::GetNanosec();
+			if (shot)
+			{
+				written = capture.saveCurrentFrame(path);
+			}
+			double frames[Offsets];
+			double steps[Offsets];
+			for (int k = 0; k < Offsets; ++k)
+			{
+				frames[k] = frame();
+				steps[k] = stepMs;
+			}
+			// Frames go on until the file is there, as in the game.
+			while (shot && written.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+			{
+				frame();
+			}
+			const uint64 done = Time::GetNanosec();
+			capture.finishSaves();
+			if (i < 2)
+			{
+				continue;
+			}
+			for (int k = 0; k < Offsets; ++k)
+			{
+				(shot ? shotSteps : plainSteps)[k].push_back(steps[k]);
+				(shot ? shotFrames : plainFrames)[k].push_back(frames[k]);
+			}
+			if (shot)
+			{
+				latencies.push_back(static_cast<double>(done - asked) / 1e6);
 			}
 		}
-		std::sort(saveFrames.begin(), saveFrames.end());
-		std::sort(writes.begin(), writes.end());
-		Print("frame saved as PNG (step)", saveFrames[saveFrames.size() / 2]);
-		Print("PNG encoded and written (worker)", writes[writes.size() / 2]);
+		double worstStep = -1e9;
+		double worstFrame = -1e9;
+		for (int k = 0; k < Offsets; ++k)
+		{
+			const double stepExtra = Median(shotSteps[k]) - Median(plainSteps[k]);
+			const double frameExtra = Median(shotFrames[k]) - Median(plainFrames[k]);
+			worstStep = std::max(worstStep, stepExtra);
+			worstFrame = std::max(worstFrame, frameExtra);
+			std::printf("  frame %d after asking: step %+8.4f ms (worst %8.4f), whole frame %8.4f ms vs %8.4f ms without: %+8.4f ms\n",
+				k, stepExtra, *std::max_element(shotSteps[k].begin(), shotSteps[k].end()), Median(shotFrames[k]), Median(plainFrames[k]), frameExtra);
+		}
+		Print("worst step extra of a shot's frames", worstStep);
+		Print("worst whole-frame extra", worstFrame);
+		Print("asked to file written (frames go on)", Median(latencies));
 	}
 	::DeleteFileW(path.c_str());
 	return 0;

@@ -1,4 +1,5 @@
 #include "engine/graphics2d/screencapture/CaptureWriter.h"
+#include <windows.h>
 #include "engine/core/logger/Logger.h"
 #include "engine/data/filesystem/FileSystem.h"
 #include "engine/data/filesystem/ReplacingWrite.h"
@@ -27,9 +28,19 @@ namespace brx
 
 	void CaptureWriter::write(std::shared_ptr<Image> frame, std::vector<Save> saves)
 	{
+		add(Job{ std::move(frame), std::move(saves) });
+	}
+
+	void CaptureWriter::write(const FrameCopies::Pixels& pixels, std::shared_ptr<std::atomic<bool>> taken, std::vector<Save> saves)
+	{
+		add(Job{ nullptr, std::move(saves), pixels, std::move(taken) });
+	}
+
+	void CaptureWriter::add(Job job)
+	{
 		{
 			const std::lock_guard lock(m_mutex);
-			m_jobs.push_back(Job{ std::move(frame), std::move(saves) });
+			m_jobs.push_back(std::move(job));
 			if (!m_thread.joinable())
 			{
 				m_thread = std::thread([this] { run(); });
@@ -70,6 +81,8 @@ namespace brx
 
 	void CaptureWriter::run()
 	{
+		// Encoding is never urgent; the frame that goes on is.
+		::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
 		std::unique_lock lock(m_mutex);
 		for (;;)
 		{
@@ -82,6 +95,14 @@ namespace brx
 			m_jobs.pop_front();
 			m_busy = true;
 			lock.unlock();
+
+			if (!job.frame)
+			{
+				job.frame = spareImage();
+				job.frame->resize(job.pixels.size.x, job.pixels.size.y);
+				detail::CopyMappedRows(job.pixels.data, job.pixels.rowPitch, *job.frame);
+				job.taken->store(true, std::memory_order_release);
+			}
 
 			for (Save& save : job.saves)
 			{

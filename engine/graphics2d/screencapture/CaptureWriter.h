@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <future>
@@ -9,6 +10,7 @@
 #include <vector>
 #include "engine/core/text/String.h"
 #include "engine/data/image/Image.h"
+#include "engine/graphics2d/screencapture/FrameCopies.h"
 
 namespace brx
 {
@@ -37,6 +39,10 @@ namespace brx
 		// The frame is read, never changed, until its files are written.
 		void write(std::shared_ptr<Image> frame, std::vector<Save> saves);
 
+		// The pixels are copied out on the writer's thread, which then sets taken: until then
+		// they must stay readable.
+		void write(const FrameCopies::Pixels& pixels, std::shared_ptr<std::atomic<bool>> taken, std::vector<Save> saves);
+
 		// Waits until every write handed over has ended.
 		void finish();
 
@@ -50,6 +56,11 @@ namespace brx
 			std::shared_ptr<Image> frame;
 
 			std::vector<Save> saves;
+
+			// When there is no frame yet: where it is copied from.
+			FrameCopies::Pixels pixels = {};
+
+			std::shared_ptr<std::atomic<bool>> taken = {};
 		};
 
 		std::mutex m_mutex;
@@ -69,6 +80,8 @@ namespace brx
 
 		// Started with the first write: most runs never take a screenshot.
 		std::thread m_thread;
+
+		void add(Job job);
 
 		void run();
 	};

@@ -1,5 +1,4 @@
 #include "engine/graphics2d/screencapture/FrameCapture.h"
-#include <cstring>
 #include "engine/core/logger/Logger.h"
 #include "engine/core/random/DefaultRNG.h"
 #include "engine/core/time/Time.h"
@@ -13,6 +12,11 @@ namespace brx
 		constexpr uint32 GIFFrameInterval = 60;
 
 		constexpr VideoFrameRate RecordingFrameRate{ 1, 60 };
+
+		// Presents, counting the copy's own, after which a copy the GPU has not finished is
+		// waited for: the answer comes by the present after the copy's (the editor's save
+		// counts on it), and the GPU has had a whole frame for it.
+		constexpr int32 MaxFramesBehind = 2;
 	}
 
 	FrameCapture::FrameCapture()
@@ -23,6 +27,7 @@ namespace brx
 	FrameCapture::~FrameCapture()
 	{
 		failSaveRequests();
+		finishSaves();
 		if (m_videoWriter.isOpened())
 		{
 			m_videoWriter.close();
@@ -43,7 +48,9 @@ namespace brx
 
 	void FrameCapture::finishSaves()
 	{
+		readCopies(true);
 		m_writer.finish();
+		readCopies(true);
 	}
 
 	void FrameCapture::requestCurrentFrame()
@@ -112,6 +119,20 @@ namespace brx
 			}
 		}
 
+		// With copies every save goes through one, also on a frame read here for something
+		// else, so that files keep the order of their frames.
+		if (m_copies && !m_saveRequests.empty())
+		{
+			const int32 copy = m_copies->copy();
+			if (copy < 0)
+			{
+				failSaveRequests();
+				return false;
+			}
+			m_pendingShots.push_back(PendingShot{ copy, 0, std::move(m_saveRequests), nullptr });
+			m_saveRequests.clear();
+		}
+
 		const uint32 elapsed = gifElapsed();
 		const bool gifDue = m_gifWriter.isOpened() && elapsed >= GIFFrameInterval;
 		if (m_saveRequests.empty() && !m_frameRequested && !gifDue && !m_videoWriter.isOpened())
@@ -167,6 +188,65 @@ namespace brx
 		m_saveRequests.clear();
 	}
 
+	void FrameCapture::afterPresent()
+	{
+		for (PendingShot& shot : m_pendingShots)
+		{
+			++shot.frames;
+		}
+		readCopies(false);
+	}
+
+	void FrameCapture::readCopies(const bool wait)
+	{
+		if (!m_copies)
+		{
+			return;
+		}
+		// A copy not read yet holds back the later ones, so files are written in their order.
+		bool earlierUnread = false;
+		for (auto shot = m_pendingShots.begin(); shot != m_pendingShots.end();)
+		{
+			if (shot->rowsTaken)
+			{
+				if (shot->rowsTaken->load(std::memory_order_acquire))
+				{
+					m_copies->release(shot->copy);
+					shot = m_pendingShots.erase(shot);
+				}
+				else
+				{
+					++shot;
+				}
+				continue;
+			}
+			FrameCopies::Pixels pixels;
+			const FrameCopies::Read read = earlierUnread ? FrameCopies::Read::NotYet
+				: m_copies->read(shot->copy, wait || shot->frames >= MaxFramesBehind, pixels);
+			switch (read)
+			{
+			case FrameCopies::Read::NotYet:
+				earlierUnread = true;
+				++shot;
+				break;
+			case FrameCopies::Read::Ready:
+				shot->rowsTaken = std::make_shared<std::atomic<bool>>(false);
+				m_writer.write(pixels, shot->rowsTaken, std::move(shot->saves));
+				++shot;
+				break;
+			case FrameCopies::Read::Failed:
+				for (CaptureWriter::Save& save : shot->saves)
+				{
+					Logger::Write(LogLevel::Fail, L"ScreenCapture: no frame was read for " + save.path);
+					save.written.set_value(false);
+				}
+				m_copies->release(shot->copy);
+				shot = m_pendingShots.erase(shot);
+				break;
+			}
+		}
+	}
+
 	void FrameCapture::writeGIFFrame(const uint32 elapsed)
 	{
 		m_gifClock = Stopwatch{ clock(), 0, true, false };
@@ -197,21 +277,6 @@ namespace brx
 		String CaptureFileName(const String& folder, const DateTime& time, const String& extension)
 		{
 			return folder + L"/Screenshot/" + time.format(L"yyyyMMdd-HHmmss-SSS") + extension;
-		}
-
-		void CopyMappedRows(const uint8* source, const uint32 rowPitch, Image& image)
-		{
-			const size_t rowBytes = image.stride();
-			uint8* const target = image.dataAsUint8();
-			if (rowPitch == rowBytes)
-			{
-				std::memcpy(target, source, rowBytes * image.height());
-				return;
-			}
-			for (int32 y = 0; y < image.height(); ++y)
-			{
-				std::memcpy(target + rowBytes * y, source + static_cast<size_t>(rowPitch) * y, rowBytes);
-			}
 		}
 	}
 }

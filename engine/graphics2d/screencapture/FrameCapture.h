@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <deque>
 #include <functional>
 #include <future>
 #include <memory>
@@ -10,6 +12,7 @@
 #include "engine/data/image/Image.h"
 #include "engine/data/image/gif/AnimatedGIFWriter.h"
 #include "engine/graphics2d/screencapture/CaptureWriter.h"
+#include "engine/graphics2d/screencapture/FrameCopies.h"
 #include "engine/media/videowriter/VideoWriter.h"
 
 namespace brx
@@ -24,7 +27,9 @@ namespace brx
 
 	// The swap chain's capture state and the step it runs after each successful present:
 	// requested screenshots, frames asked for in memory, and GIF and video recording.
-	// Screenshots are read back in the step and written by a thread of their own.
+	// Screenshots are written by a thread of their own. With frame copies, the step only
+	// copies a screenshot's frame, and the work after a later Present reads the copy once the
+	// GPU has made it; without them the frame is read back in the step itself.
 	// The clock, the date, the coin and the folder are members so that a test can fix them.
 	class FrameCapture
 	{
@@ -38,6 +43,9 @@ namespace brx
 		// Finishes an open video and GIF file and every screenshot asked for; a request no
 		// frame came for answers false.
 		~FrameCapture();
+
+		// Screenshots go through these from now on; they must outlive this capture state.
+		void useCopies(FrameCopies* copies) noexcept { m_copies = copies; }
 
 		// Milliseconds of a free-running clock.
 		std::function<uint32()> clock;
@@ -54,10 +62,12 @@ namespace brx
 
 		// Every request before the next present is saved from that frame; an empty path saves
 		// to the default name. The answer comes once the file is written whole (true) or not
-		// at all (false, with the old file kept and the failure logged).
+		// at all (false, with the old file kept and the failure logged). With frame copies
+		// that is some presents later: a frame loop polls the answer rather than waiting on it.
 		std::shared_future<bool> saveCurrentFrame(const String& path);
 
-		// Waits until every screenshot taken so far is written.
+		// Waits until every screenshot taken so far is written, reading back the copies
+		// still on the GPU.
 		void finishSaves();
 
 		// Into memory only.
@@ -86,6 +96,11 @@ namespace brx
 		// False only when the grab failed; that ends the frame loop.
 		bool step(const CaptureKeys& keys, const Size& windowSize, const Grab& grab);
 
+		// Reads the copies the GPU has finished and gives back those the writer has taken.
+		// Run right after Present: a present held back by the GPU returns as it ends a frame,
+		// so a read then does not wait behind a whole frame being drawn.
+		void afterPresent();
+
 	private:
 		// The GIF frame clock: a stopwatch that is restarted at every GIF frame.
 		struct Stopwatch
@@ -99,8 +114,27 @@ namespace brx
 			bool paused = true;
 		};
 
+		// A screenshot's frame copied on the GPU and not yet written.
+		struct PendingShot
+		{
+			int32 copy = -1;
+
+			// Presents since the copy, its own included.
+			int32 frames = 0;
+
+			std::vector<CaptureWriter::Save> saves;
+
+			// Set by the writer once it has the rows; until then the copy stays mapped.
+			std::shared_ptr<std::atomic<bool>> rowsTaken;
+		};
+
 		// Files waiting for the next frame.
 		std::vector<CaptureWriter::Save> m_saveRequests;
+
+		FrameCopies* m_copies = nullptr;
+
+		// Oldest first: they are read and handed to the writer in this order.
+		std::deque<PendingShot> m_pendingShots;
 
 		bool m_frameRequested = false;
 
@@ -138,14 +172,15 @@ namespace brx
 		[[nodiscard]] std::shared_ptr<Image> frameTarget();
 
 		void failSaveRequests();
+
+		// Hands the copies the GPU has finished (all of them, with wait) to the writer, and
+		// releases those whose rows the writer has taken.
+		void readCopies(bool wait);
 	};
 
 	namespace detail
 	{
 		// folder + "/Screenshot/" + the time as "yyyyMMdd-HHmmss-SSS" + extension.
 		[[nodiscard]] String CaptureFileName(const String& folder, const DateTime& time, const String& extension);
-
-		// Rows of a mapped texture, rowPitch bytes apart, into an image of that size.
-		void CopyMappedRows(const uint8* source, uint32 rowPitch, Image& image);
 	}
 }

@@ -12,8 +12,10 @@ namespace brx
 	{
 		// The next presented frame is saved to path (format from the extension); an empty
 		// path saves under "Screenshot" with the date and time as its name. Every request
-		// before a present is served from that frame. The file is written on a thread of
-		// its own, whole or not at all; the answer says which (false without an engine).
+		// before a present is served from that frame. The frame is read back from the GPU
+		// once it is drawn, by the present after it at the latest, and the file is written on
+		// a thread of its own, whole or not at all; the answer says which (false without an
+		// engine). A frame loop polls the answer: waiting for it before that present never ends.
 		std::shared_future<bool> SaveCurrentFrame(const String& path = String());
 
 		// The next presented frame is kept in memory only.

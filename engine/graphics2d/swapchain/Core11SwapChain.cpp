@@ -8,7 +8,6 @@
 #include "engine/graphics2d/d3d11/D3D11Device.h"
 #include "engine/graphics2d/d3d11/IBrixGraphics.h"
 #include "engine/graphics2d/rendertarget/D3D11RenderTarget.h"
-#include "engine/graphics2d/texture/TextureData11.h"
 
 namespace brx
 {
@@ -60,6 +59,12 @@ namespace brx
 		D3D11Device& device = *BrixEngine::GetGraphics()->getDevice();
 		m_device = device.getDevice();
 		m_context = device.getContext();
+		m_copies.init(m_device, m_context, []() -> ID3D11Texture2D*
+		{
+			const D3D11RenderTarget* const targets = BrixEngine::GetGraphics()->getRenderTarget();
+			return targets ? targets->getBackBuffer().getTexture2D() : nullptr;
+		});
+		m_capture.useCopies(&m_copies);
 		const HWND window = BrixEngine::GetWindow()->getHandle();
 
 		ComPtr<IDXGIDevice1> dxgiDevice;
@@ -157,6 +162,7 @@ namespace brx
 			Logger::WriteLiteral(LogLevel::Error, L"D3D11SwapChain::present() : m_swapChain->Present() Failed");
 			return false;
 		}
+		m_capture.afterPresent();
 		if (hr == DXGI_STATUS_OCCLUDED)
 		{
 			// Nothing is shown, and vertical sync no longer paces the loop.
@@ -167,36 +173,20 @@ namespace brx
 
 	bool Core11SwapChain::captureScreen(Image& image)
 	{
-		const D3D11RenderTarget* const targets = BrixEngine::GetGraphics()->getRenderTarget();
-		ID3D11Texture2D* const backBuffer = targets ? targets->getBackBuffer().getTexture2D() : nullptr;
-		if (!backBuffer)
+		const int32 copy = m_copies.copy();
+		if (copy < 0)
 		{
 			return false;
 		}
-		const Size size = targets->getSize();
-		if (size != m_captureSize || !m_stagingTexture)
+		FrameCopies::Pixels pixels;
+		const bool read = (m_copies.read(copy, true, pixels) == FrameCopies::Read::Ready);
+		if (read)
 		{
-			m_stagingTexture.reset();
-			const D3D11_TEXTURE2D_DESC desc = TextureData11::MakeDesc(static_cast<uint32>(size.x), static_cast<uint32>(size.y), 1,
-				DXGI_FORMAT_R8G8B8A8_UNORM, { 1, 0 }, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ);
-			if (FAILED(m_device->CreateTexture2D(&desc, nullptr, m_stagingTexture.put())))
-			{
-				Logger::WriteLiteral(LogLevel::Fail, L"Core11SwapChain::captureScreen() : m_device->CreateTexture2D() failed.");
-				return false;
-			}
-			m_captureSize = size;
+			image.resize(pixels.size.x, pixels.size.y);
+			detail::CopyMappedRows(pixels.data, pixels.rowPitch, image);
 		}
-		m_context->CopyResource(m_stagingTexture.get(), backBuffer);
-		image.resize(size.x, size.y);
-		D3D11_MAPPED_SUBRESOURCE mapped = {};
-		if (FAILED(m_context->Map(m_stagingTexture.get(), 0, D3D11_MAP_READ, 0, &mapped)))
-		{
-			Logger::WriteLiteral(LogLevel::Fail, L"Core11SwapChain::captureScreen() : m_context->Map) failed.");
-			return false;
-		}
-		detail::CopyMappedRows(static_cast<const uint8*>(mapped.pData), mapped.RowPitch, image);
-		m_context->Unmap(m_stagingTexture.get(), 0);
-		return true;
+		m_copies.release(copy);
+		return read;
 	}
 
 	bool Core11SwapChain::resizeTarget(const Size& size)

@@ -6,6 +6,7 @@
 #include "engine/core/types/Array.h"
 #include "engine/core/types/Optional.h"
 #include "engine/graphics2d/d3d11/ComPtr.h"
+#include "engine/graphics2d/screencapture/D3D11FrameCopies.h"
 #include "engine/graphics2d/screencapture/FrameCapture.h"
 
 namespace brx
@@ -29,7 +30,7 @@ namespace brx
 		// the capture failed; that ends the frame loop.
 		bool present();
 
-		// Reads the back buffer into the image, through a staging texture kept between calls.
+		// Reads the back buffer into the image at once, through a staging texture kept between calls.
 		bool captureScreen(Image& image);
 
 		[[nodiscard]] FrameCapture& getCapture() noexcept { return m_capture; }
@@ -58,9 +59,8 @@ namespace brx
 
 		uint8 m_syncInterval = 1;
 
-		Size m_captureSize = { 0, 0 };
-
-		ComPtr<ID3D11Texture2D> m_stagingTexture;
+		// Before the capture state, which reads its last copies when it goes.
+		D3D11FrameCopies m_copies;
 
 		FrameCapture m_capture;
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <chrono>
 #include <cstdio>
+#include <future>
+#include <vector>
 #include "engine/core/engine/BrixEngine.h"
+#include "engine/core/format/Format.h"
 #include "engine/graphics2d/d3d11/D3D11Device.h"
 #include "engine/graphics2d/d3d11/IBrixGraphics.h"
 #include "engine/graphics2d/rendertarget/D3D11RenderTarget.h"
@@ -17,18 +21,59 @@ namespace brx
 		class ScreenCaptureReadBack : public test::StartedEngine
 		{
 		protected:
-			// Every pixel different: x and y in red and green, their sum in blue, alpha from y.
-			[[nodiscard]] static Image Pattern(const Size& size)
+			// Every pixel different: x and y in red and green, their sum in blue, alpha from y;
+			// each seed gives another picture.
+			[[nodiscard]] static Image Pattern(const Size& size, const int32 seed = 0)
 			{
 				Image image(size.x, size.y);
 				for (int32 y = 0; y < size.y; ++y)
 				{
 					for (int32 x = 0; x < size.x; ++x)
 					{
-						image(x, y) = Color(static_cast<uint8>(x), static_cast<uint8>(y), static_cast<uint8>(x * 7 + y * 3), static_cast<uint8>(255 - y % 64));
+						image(x, y) = Color(static_cast<uint8>(x + seed), static_cast<uint8>(y), static_cast<uint8>(x * 7 + y * 3 + seed * 31), static_cast<uint8>(255 - y % 64));
 					}
 				}
 				return image;
+			}
+
+			// Pixels of the file that differ from the picture; all of them when the sizes differ.
+			[[nodiscard]] static size_t DifferentPixels(const String& path, const Image& picture)
+			{
+				const Image saved(path);
+				if (saved.size() != picture.size())
+				{
+					return picture.num_pixels();
+				}
+				size_t different = 0;
+				for (size_t i = 0; i < saved.num_pixels(); ++i)
+				{
+					different += (saved.data()[i] != picture.data()[i]) ? 1 : 0;
+				}
+				return different;
+			}
+
+			// Frames go on, each another picture, until every answer is there, as in a frame
+			// loop that polls them; false when they take more than a few seconds.
+			bool presentUntilAnswered(const std::vector<std::shared_future<bool>>& answers)
+			{
+				const Image other = Pattern(BrixEngine::GetGraphics()->getRenderTarget()->getSize(), 99);
+				for (int32 frame = 0; frame < 300; ++frame)
+				{
+					bool all = true;
+					for (const std::shared_future<bool>& answer : answers)
+					{
+						all = all && answer.wait_for(std::chrono::milliseconds(10)) == std::future_status::ready;
+					}
+					if (all)
+					{
+						return true;
+					}
+					if (!presentPicture(other))
+					{
+						return false;
+					}
+				}
+				return false;
 			}
 
 			// The picture written straight into the back buffer, then presented.
@@ -121,10 +166,76 @@ namespace brx
 			const Image picture = Pattern(BrixEngine::GetGraphics()->getRenderTarget()->getSize());
 			const std::shared_future<bool> written = ScreenCapture::SaveCurrentFrame(folder / L"frame.png");
 			ASSERT_TRUE(presentPicture(picture));
+			// The frames after it show another picture; the file keeps the one asked for.
+			ASSERT_TRUE(presentUntilAnswered({ written }));
 			ASSERT_TRUE(written.get());
-			const Image saved(folder / L"frame.png");
-			ASSERT_EQ(saved.size(), picture.size());
-			EXPECT_EQ(saved(17, 9), picture(17, 9));
+			EXPECT_EQ(DifferentPixels(folder / L"frame.png", picture), 0u);
+		}
+
+		struct ShotsCase
+		{
+			const char* name;
+
+			// The back-buffer size of each shot, one shot a frame, none read back in between.
+			std::vector<Size> sizes;
+		};
+
+		// Screenshots of frames in a row each keep their own frame, also when the window is
+		// resized before the earlier ones are read back.
+		TEST_F(ScreenCaptureReadBack, ShotsInARowEachKeepTheirFrame)
+		{
+			const Size start = BrixEngine::GetGraphics()->getRenderTarget()->getSize();
+			const ShotsCase cases[] = {
+				{ "four frames in a row", { start, start, start, start } },
+				{ "a resize between shots", { start, Size(333, 201), Size(333, 201), start } },
+				{ "a resize after every shot", { Size(97, 61), Size(320, 240), Size(96, 64) } },
+			};
+			for (const ShotsCase& c : cases)
+			{
+				SCOPED_TRACE(c.name);
+				const test::TempFolder folder;
+				std::vector<Image> pictures;
+				std::vector<std::shared_future<bool>> answers;
+				for (size_t i = 0; i < c.sizes.size(); ++i)
+				{
+					ASSERT_TRUE(BrixEngine::GetGraphics()->resizeBuffers(c.sizes[i]));
+					pictures.push_back(Pattern(c.sizes[i], static_cast<int32>(i) + 1));
+					answers.push_back(ScreenCapture::SaveCurrentFrame(folder / (ToString(static_cast<int32>(i)) + L".png")));
+					ASSERT_TRUE(presentPicture(pictures.back()));
+				}
+				ASSERT_TRUE(presentUntilAnswered(answers));
+				for (size_t i = 0; i < c.sizes.size(); ++i)
+				{
+					SCOPED_TRACE(testing::Message() << "shot " << i);
+					EXPECT_TRUE(answers[i].get());
+					EXPECT_EQ(DifferentPixels(folder / (ToString(static_cast<int32>(i)) + L".png"), pictures[i]), 0u);
+				}
+			}
+			ASSERT_TRUE(BrixEngine::GetGraphics()->resizeBuffers(start));
+		}
+
+		// An engine that ends with screenshots not yet read back writes them whole first.
+		TEST_F(ScreenCaptureReadBack, ShotsPendingAtShutdownAreWrittenWhole)
+		{
+			const test::TempFolder folder;
+			const Size size = BrixEngine::GetGraphics()->getRenderTarget()->getSize();
+			std::vector<Image> pictures;
+			std::vector<std::shared_future<bool>> answers;
+			for (int32 i = 0; i < 2; ++i)
+			{
+				pictures.push_back(Pattern(size, i + 1));
+				answers.push_back(ScreenCapture::SaveCurrentFrame(folder / (ToString(static_cast<int32>(i)) + L".png")));
+				ASSERT_TRUE(presentPicture(pictures.back()));
+			}
+			m_engine.reset();
+			for (size_t i = 0; i < answers.size(); ++i)
+			{
+				SCOPED_TRACE(testing::Message() << "shot " << i);
+				ASSERT_EQ(answers[i].wait_for(std::chrono::seconds(0)), std::future_status::ready);
+				EXPECT_TRUE(answers[i].get());
+				EXPECT_EQ(DifferentPixels(folder / (ToString(static_cast<int32>(i)) + L".png"), pictures[i]), 0u);
+				EXPECT_FALSE(test::FileExists(folder / (ToString(static_cast<int32>(i)) + L".png.tmp")));
+			}
 		}
 	}
 }
