@@ -78,6 +78,10 @@ namespace brx
 
 	bool CD3D11::init()
 	{
+		// Made on this thread, which lives as long as the device: under Wine, what a device or
+		// a DXGI factory sets up belongs to the thread that made it and goes when that thread
+		// ends (a device made on a worker drew stale frames; a factory made there ended the
+		// program with an X BadWindow error).
 		m_device = std::make_unique<D3D11Device>();
 		if (!m_device->init())
 		{
