@@ -87,6 +87,7 @@ namespace brx
 		{
 			return false;
 		}
+		m_device->prepareDynamicBuffers();
 		detail::MarkStartupStep(L"Graphics: device");
 
 		m_msaa = std::make_unique<DXGI_SAMPLE_DESC>(DXGI_SAMPLE_DESC{ 1, 0 });
