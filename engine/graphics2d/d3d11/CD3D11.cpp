@@ -78,11 +78,16 @@ namespace brx
 
 	bool CD3D11::init()
 	{
+		// Made on this thread, which lives as long as the device: under Wine, what a device or
+		// a DXGI factory sets up belongs to the thread that made it and goes when that thread
+		// ends (a device made on a worker drew stale frames; a factory made there ended the
+		// program with an X BadWindow error).
 		m_device = std::make_unique<D3D11Device>();
 		if (!m_device->init())
 		{
 			return false;
 		}
+		m_device->prepareDynamicBuffers();
 		detail::MarkStartupStep(L"Graphics: device");
 
 		m_msaa = std::make_unique<DXGI_SAMPLE_DESC>(DXGI_SAMPLE_DESC{ 1, 0 });

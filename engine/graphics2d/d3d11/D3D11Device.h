@@ -20,6 +20,10 @@ namespace brx
 
 		bool init();
 
+		// Has the driver set up the memory that dynamic buffers live in now, on its own thread,
+		// rather than in the first frame's first map.
+		void prepareDynamicBuffers();
+
 		[[nodiscard]] ID3D11Device* getDevice() const noexcept { return m_device.get(); }
 
 		[[nodiscard]] ID3D11DeviceContext* getContext() const noexcept { return m_context.get(); }
