@@ -153,9 +153,11 @@ namespace
 		return Content(wave, log.texts());
 	}
 
-	Load Taken(DecodedAssets& assets, const FileArchive& archive, const Asset& asset, const bool keep)
+	// The log stays the one the workers word their messages through: one that came and went
+	// per load would be gone under a worker still decoding.
+	Load Taken(DecodedAssets& assets, const FileArchive& archive, const Asset& asset, const bool keep, test::LogCapture& log)
 	{
-		test::LogCapture log;
+		log.clear();
 		if (asset.kind == Kind::Image)
 		{
 			const Image image = assets.image(archive, asset.path);
@@ -222,9 +224,9 @@ namespace
 							entries.push_back({ kind, asset.path });
 						}
 					}
-					test::LogCapture quiet;
+					engineLogger.clear();
 					decoded.prefetch(archive, entries);
-					EXPECT_TRUE(quiet.lines().empty()) << "reading ahead logs nothing by itself";
+					EXPECT_TRUE(engineLogger.texts().empty()) << "reading ahead logs nothing by itself";
 				}
 			}
 			// Loaded twice, as Main and then the title do; the first time the waves are
@@ -234,7 +236,7 @@ namespace
 				for (size_t i = 0; i < assets.size(); ++i)
 				{
 					SCOPED_TRACE(std::wstring(assets[i].path));
-					ExpectSame(expected[i], Taken(decoded, archive, assets[i], keep));
+					ExpectSame(expected[i], Taken(decoded, archive, assets[i], keep, engineLogger));
 				}
 			}
 			// A third time by one that still holds the picture: only whether there is one,
@@ -244,9 +246,9 @@ namespace
 				if (assets[i].kind == Kind::Image)
 				{
 					SCOPED_TRACE(std::wstring(assets[i].path));
-					test::LogCapture log;
+					engineLogger.clear();
 					EXPECT_EQ(decoded.hasImage(archive, assets[i].path), !expected[i].content.empty());
-					EXPECT_EQ(log.texts(), expected[i].log);
+					EXPECT_EQ(engineLogger.texts(), expected[i].log);
 				}
 			}
 		}
@@ -268,10 +270,11 @@ namespace
 			decoded.prefetch(archive, entries);
 			decoded.clear();
 		}
+		test::LogCapture log;
 		for (const Asset& asset : assets)
 		{
 			SCOPED_TRACE(std::wstring(asset.path));
-			ExpectSame(Direct(archive, asset), Taken(decoded, archive, asset, true));
+			ExpectSame(Direct(archive, asset), Taken(decoded, archive, asset, true, log));
 		}
 	}
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 #include "engine/core/logger/IBrixLogger.h"
@@ -8,7 +9,8 @@ namespace brx::test
 {
 	// Stands in as the logger for its lifetime and keeps every line written.
 	// Catalog message N reads "#N" unless the test sets its text, so a test can
-	// check which messages were logged.
+	// check which messages were logged. Decoding workers word their messages through
+	// it while the test's thread logs, so every call may come from any thread.
 	class LogCapture final : public IBrixLogger
 	{
 	public:
@@ -35,13 +37,19 @@ namespace brx::test
 		LogCapture& operator=(const LogCapture&) = delete;
 
 		// "{}" placeholders are filled as the real catalog's are.
-		void setMessageText(uint32 messageId, const String& text) { m_texts[messageId] = text; }
+		void setMessageText(uint32 messageId, const String& text)
+		{
+			const std::lock_guard lock(m_mutex);
+			m_texts[messageId] = text;
+		}
 
+		// Read once the threads that log have finished.
 		[[nodiscard]] const std::vector<Line>& lines() const noexcept { return m_lines; }
 
 		// The texts of the lines, in order.
 		[[nodiscard]] std::vector<String> texts() const
 		{
+			const std::lock_guard lock(m_mutex);
 			std::vector<String> result;
 			for (const Line& line : m_lines)
 			{
@@ -52,6 +60,7 @@ namespace brx::test
 
 		[[nodiscard]] bool contains(const String& text) const
 		{
+			const std::lock_guard lock(m_mutex);
 			for (const Line& line : m_lines)
 			{
 				if (line.text == text)
@@ -62,15 +71,23 @@ namespace brx::test
 			return false;
 		}
 
-		void clear() { m_lines.clear(); }
+		void clear()
+		{
+			const std::lock_guard lock(m_mutex);
+			m_lines.clear();
+		}
 
 		bool init() override { return true; }
 
 		void writeImage(LogLevel level, const Image&, const String& text) override { write(level, text); }
 
-		void write(LogLevel level, const String& text) override { m_lines.push_back({ level, text }); }
+		void write(LogLevel level, const String& text) override
+		{
+			const std::lock_guard lock(m_mutex);
+			m_lines.push_back({ level, text });
+		}
 
-		void writeRaw(const String& html) override { m_lines.push_back({ LogLevel::Debug, html }); }
+		void writeRaw(const String& html) override { write(LogLevel::Debug, html); }
 
 		void writeImageOnce(LogLevel level, const Image&, const String& text, int32) override { write(level, text); }
 
@@ -78,6 +95,8 @@ namespace brx::test
 
 		const wchar_t* getMessageText(uint32 messageId) override
 		{
+			// The map's nodes stay put, so the text outlives the lock.
+			const std::lock_guard lock(m_mutex);
 			auto it = m_texts.find(messageId);
 			if (it == m_texts.end())
 			{
@@ -88,6 +107,8 @@ namespace brx::test
 
 	private:
 		IBrixLogger* m_previous = nullptr;
+
+		mutable std::mutex m_mutex;
 
 		std::map<uint32, String> m_texts;
 
