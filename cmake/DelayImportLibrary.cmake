@@ -20,8 +20,10 @@ foreach(line IN LISTS lines)
 	if(line MATCHES " I __imp_([^ ]+)$")
 		set(symbol ${CMAKE_MATCH_1})
 		if(symbol IN_LIST thunks)
-			if(ARCH STREQUAL "i686")
-				string(REGEX REPLACE "^_" "" symbol ${symbol})
+			# Only the one C underscore: a regex replace anchored at ^ would go on to eat the
+			# underscores a name starts with (___WSAFDIsSet@8 is __WSAFDIsSet@8 in the DLL).
+			if(ARCH STREQUAL "i686" AND symbol MATCHES "^_")
+				string(SUBSTRING ${symbol} 1 -1 symbol)
 			endif()
 			list(APPEND functions ${symbol})
 		endif()
