@@ -1,5 +1,6 @@
 // Each of the image tests' decoder fixtures (damaged files, files of kinds that are not
-// read, files that must still decode) through the engine's dispatch: the slowest of a
+// read, files that must still decode, files with large chunks the decoder skips) through
+// the engine's dispatch: the slowest of a
 // few decodes after an untimed first one, and how far the process's peak working set
 // rose while decoding it.
 // Every one should take well under 100 ms and no large allocation.
@@ -10,12 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
-#include "engine/core/logger/IBrixLogger.h"
 #include "engine/data/image/Image.h"
 #include "engine/data/memory/ByteArray.h"
 #include "tests/data/gdiplus/GDIPlusFixture.h"
 #include "tests/data/image/DecoderFixtures.h"
-#include "tests/support/LogCapture.h"
 
 namespace
 {
@@ -31,8 +30,6 @@ int main(int argc, char** argv)
 {
 	const int repeats = (argc > 1) ? std::max(1, std::atoi(argv[1])) : 5;
 	brx::test::GDIPlusStandIn gdiplus;
-	// The refusals' log lines are kept out of the figures' output.
-	brx::test::LogCapture log;
 	double slowest = 0.0;
 	for (const brx::test::DecoderFixture& fixture : brx::test::DecoderFixtures())
 	{
@@ -49,9 +46,8 @@ int main(int argc, char** argv)
 		}
 		const brx::uint64 rise = PeakWorkingSet() - peakBefore;
 		slowest = std::max(slowest, worst);
-		std::printf("%-32s %5zu bytes %9.2f ms %9.1f MiB peak rise\n", fixture.name, fixture.bytes.size(), worst,
+		std::printf("%-32s %8zu bytes %9.2f ms %9.1f MiB peak rise\n", fixture.name.c_str(), fixture.bytes.size(), worst,
 			static_cast<double>(rise) / (1024.0 * 1024.0));
-		log.clear();
 	}
 	std::printf("slowest: %.2f ms\n", slowest);
 	return 0;

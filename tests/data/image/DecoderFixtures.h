@@ -2,6 +2,7 @@
 // Small files of the kinds real decoders meet: damaged ones, valid ones of kinds the
 // engine does not read, and valid ones it must not turn away. Shared by the image tests
 // and the refusal benchmark.
+#include <ostream>
 #include <string>
 #include <vector>
 #include <turbojpeg.h>
@@ -13,16 +14,16 @@ namespace brx::test
 	{
 		Decoded,
 
-		// Refused with the log line for a damaged or short file.
+		// Refused as a damaged or short file.
 		Damaged,
 
-		// Refused with the log line for a valid file of a kind that is not read.
+		// Refused as a valid file of a kind that is not read.
 		Unsupported,
 	};
 
 	struct DecoderFixture
 	{
-		const char* name;
+		std::string name;
 
 		std::string bytes;
 
@@ -34,12 +35,18 @@ namespace brx::test
 		// Decoded: the size; refused: ignored.
 		Size size;
 
-		// Refused: a part of the log line's detail.
+		// Refused: a part of the refusal's detail.
 		const wchar_t* detail = L"";
 
 		// Decoded: when not empty, a file whose picture this one's must equal.
 		std::string reference = {};
 	};
+
+	// Test names say which fixture failed; the bytes would say nothing.
+	inline void PrintTo(const DecoderFixture& fixture, std::ostream* out)
+	{
+		*out << fixture.name;
+	}
 
 	namespace fixture
 	{

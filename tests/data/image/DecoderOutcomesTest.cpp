@@ -1,4 +1,8 @@
+#include <windows.h>
+#include <psapi.h>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include "engine/data/image/CodecIO.h"
 #include "engine/data/image/Image.h"
 #include "engine/data/memory/ByteArray.h"
 #include "tests/data/gdiplus/GDIPlusFixture.h"
@@ -9,52 +13,82 @@ using namespace brx;
 
 namespace
 {
-	const wchar_t* const DamagedText = L"画像データが壊れているか不足しています";
+	// Extra memory a decode may hold at any moment.
+	constexpr uint64 MemoryAllowance = 50ull * 1024 * 1024;
 
-	const wchar_t* const UnsupportedText = L"対応していない画像形式です";
+	[[nodiscard]] uint64 WorkingSet() noexcept
+	{
+		PROCESS_MEMORY_COUNTERS counters{};
+		counters.cb = sizeof(counters);
+		return ::K32GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof(counters)) ? counters.WorkingSetSize : 0;
+	}
+
+	// A reader that notes the process's largest working set each time the decoder reads:
+	// what a decoder holds while it works through a file shows there.
+	class MeteredReader final : public ByteArray
+	{
+	public:
+		using ByteArray::ByteArray;
+		using IReader::read;
+		using IReader::lookahead;
+
+		int64 read(void* buffer, const int64 pos, const int64 size) override
+		{
+			note();
+			return ByteArray::read(buffer, pos, size);
+		}
+
+		int64 read(void* buffer, const int64 size) override
+		{
+			note();
+			return ByteArray::read(buffer, size);
+		}
+
+		[[nodiscard]] uint64 largest() const noexcept { return m_largest; }
+
+	private:
+		void note() noexcept { m_largest = std::max(m_largest, WorkingSet()); }
+
+		uint64 m_largest = 0;
+	};
 
 	class DecoderOutcome : public testing::TestWithParam<test::DecoderFixture>
 	{
 	};
 }
 
-// Each file is decoded, or refused with one log line that says truthfully why: damaged,
-// or valid but of a kind that is not read. None is refused silently.
-TEST_P(DecoderOutcome, DecodesOrSaysWhyNot)
+// Each file is decoded, or refused as damaged or as valid but of a kind that is not read;
+// either way nothing goes to the log, and no decode holds much memory for a small file.
+TEST_P(DecoderOutcome, DecodesOrRefusesWithoutAWord)
 {
 	const test::DecoderFixture& fixture = GetParam();
 	test::GDIPlusStandIn gdiplus;
 	ASSERT_TRUE(gdiplus.started());
 	test::LogCapture log;
-	ByteArray reader(fixture.bytes.data(), static_cast<int64>(fixture.bytes.size()));
+	MeteredReader reader(fixture.bytes.data(), static_cast<int64>(fixture.bytes.size()));
+	const uint64 before = WorkingSet();
 	const Image image(reader, fixture.format);
+	String detail;
+	const detail::ImageRefusal refusal = detail::LastImageRefusal(&detail);
 
-	std::vector<String> failures;
-	for (const test::LogCapture::Line& line : log.lines())
-	{
-		if (line.level == LogLevel::Fail)
-		{
-			failures.push_back(line.text);
-		}
-	}
+	EXPECT_TRUE(log.lines().empty()) << log.texts()[0].narrow();
+	EXPECT_LT(reader.largest(), before + MemoryAllowance) << "MiB held: " << (reader.largest() - before) / (1024 * 1024);
 	if (fixture.verdict == test::Verdict::Decoded)
 	{
 		EXPECT_EQ(image.size(), fixture.size);
-		EXPECT_TRUE(failures.empty()) << (failures.empty() ? "" : failures[0].narrow());
+		EXPECT_EQ(refusal, detail::ImageRefusal::None) << detail.narrow();
 		if (!fixture.reference.empty())
 		{
 			ByteArray referenceReader(fixture.reference.data(), static_cast<int64>(fixture.reference.size()));
-			EXPECT_EQ(image.asArray(), Image(referenceReader, fixture.format).asArray()) << "every pixel as in the undamaged file";
+			EXPECT_EQ(image.asArray(), Image(referenceReader).asArray()) << "every pixel as in the undamaged file";
 		}
 		return;
 	}
 	EXPECT_TRUE(image.isEmpty());
-	ASSERT_EQ(failures.size(), 1u) << "one line for one refusal";
-	const String& text = failures[0];
-	const wchar_t* expected = (fixture.verdict == test::Verdict::Damaged) ? DamagedText : UnsupportedText;
-	EXPECT_NE(text.find(expected), String::npos) << text.narrow();
-	EXPECT_NE(text.find(fixture.detail), String::npos) << text.narrow();
+	const detail::ImageRefusal expected = (fixture.verdict == test::Verdict::Damaged) ? detail::ImageRefusal::Damaged : detail::ImageRefusal::Unsupported;
+	EXPECT_EQ(refusal, expected) << detail.narrow();
+	EXPECT_NE(detail.find(fixture.detail), String::npos) << detail.narrow();
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, DecoderOutcome, testing::ValuesIn(test::DecoderFixtures()),
-	[](const testing::TestParamInfo<test::DecoderFixture>& info) { return std::string(info.param.name); });
+	[](const testing::TestParamInfo<test::DecoderFixture>& info) { return info.param.name; });

@@ -44,7 +44,7 @@ namespace brx::bmpIO
 		uint8 header[HeaderSize];
 		if (reader.read(header, static_cast<int64>(HeaderSize)) != static_cast<int64>(HeaderSize))
 		{
-			detail::LogDamagedImage(Name, L"header");
+			detail::RefuseDamagedImage(Name, L"header");
 			return {};
 		}
 		// The other header versions (core, V2 to V5) are valid files this decoder does not read.
@@ -52,12 +52,12 @@ namespace brx::bmpIO
 		if (infoSize != 40)
 		{
 			const bool known = infoSize == 12 || infoSize == 16 || infoSize == 52 || infoSize == 56 || infoSize == 64 || infoSize == 108 || infoSize == 124;
-			(known ? detail::LogUnsupportedImage : detail::LogDamagedImage)(Name, L"info header of " + ToString(infoSize) + L" bytes");
+			(known ? detail::RefuseUnsupportedImage : detail::RefuseDamagedImage)(Name, L"info header of " + ToString(infoSize) + L" bytes");
 			return {};
 		}
 		if (const uint32 compression = Get<uint32>(header, 30); compression != 0)
 		{
-			(compression <= 6 ? detail::LogUnsupportedImage : detail::LogDamagedImage)(Name, L"compression " + ToString(compression));
+			(compression <= 6 ? detail::RefuseUnsupportedImage : detail::RefuseDamagedImage)(Name, L"compression " + ToString(compression));
 			return {};
 		}
 		const int32 width = Get<int32>(header, 18);
@@ -65,19 +65,19 @@ namespace brx::bmpIO
 		const int64 height = std::llabs(static_cast<int64>(heightField));
 		if (width < 1 || height < 1)
 		{
-			detail::LogDamagedImage(Name, ToString(width) + L" x " + ToString(heightField));
+			detail::RefuseDamagedImage(Name, ToString(width) + L" x " + ToString(heightField));
 			return {};
 		}
 		if (width > Image::MaxSize || height > Image::MaxSize)
 		{
-			detail::LogUnsupportedImage(Name, ToString(width) + L" x " + ToString(heightField));
+			detail::RefuseUnsupportedImage(Name, ToString(width) + L" x " + ToString(heightField));
 			return {};
 		}
 		const bool bottomUp = heightField > 0;
 		const uint16 bitCount = Get<uint16>(header, 28);
 		if (bitCount != 8 && bitCount != 24 && bitCount != 32)
 		{
-			detail::LogUnsupportedImage(Name, ToString(uint32{ bitCount }) + L" bit");
+			detail::RefuseUnsupportedImage(Name, ToString(uint32{ bitCount }) + L" bit");
 			return {};
 		}
 		// The decoder takes the palette as 256 entries right after the header; a shorter one
@@ -87,7 +87,7 @@ namespace brx::bmpIO
 		const uint32 pixelOffset = Get<uint32>(header, 10);
 		if (bitCount == 8 && ((colorsUsed != 0 && colorsUsed < 256) || (pixelOffset != 0 && pixelOffset < HeaderSize + PaletteSize)))
 		{
-			detail::LogUnsupportedImage(Name, L"8 bit with " + ToString(colorsUsed != 0 ? colorsUsed : (pixelOffset - static_cast<uint32>(std::min<size_t>(pixelOffset, HeaderSize))) / 4) + L" palette entries");
+			detail::RefuseUnsupportedImage(Name, L"8 bit with " + ToString(colorsUsed != 0 ? colorsUsed : (pixelOffset - static_cast<uint32>(std::min<size_t>(pixelOffset, HeaderSize))) / 4) + L" palette entries");
 			return {};
 		}
 		// The palette and every row must be there (the last row's padding may be cut) before
@@ -96,7 +96,7 @@ namespace brx::bmpIO
 		const int64 lastRowBytes = (static_cast<int64>(width) * bitCount + 7) / 8;
 		if (detail::BytesLeft(reader) < paletteBytes + static_cast<int64>(RowBytes(width, bitCount)) * (height - 1) + lastRowBytes)
 		{
-			detail::LogDamagedImage(Name, L"pixel data");
+			detail::RefuseDamagedImage(Name, L"pixel data");
 			return {};
 		}
 		Image image(width, static_cast<int32>(height));

@@ -145,7 +145,7 @@ namespace brx::jpegIO
 		const Handle handle(tjInitDecompress());
 		if (!handle)
 		{
-			detail::LogDamagedImage(Name, L"no decoder");
+			detail::RefuseDamagedImage(Name, L"no decoder");
 			return {};
 		}
 		// A warning while reading the header (bytes between segments) still gives the sides.
@@ -158,23 +158,23 @@ namespace brx::jpegIO
 			// Valid files with a sampling layout the library cannot name are not damaged.
 			if (message.find(L"Could not determine") != String::npos)
 			{
-				detail::LogUnsupportedImage(Name, message);
+				detail::RefuseUnsupportedImage(Name, message);
 			}
 			else
 			{
-				detail::LogDamagedImage(Name, message);
+				detail::RefuseDamagedImage(Name, message);
 			}
 			return {};
 		}
 		// Tables without a frame read as a header of no size.
 		if (width < 1 || height < 1)
 		{
-			detail::LogDamagedImage(Name, L"no frame, " + ToString(int32{ width }) + L" x " + ToString(int32{ height }));
+			detail::RefuseDamagedImage(Name, L"no frame, " + ToString(int32{ width }) + L" x " + ToString(int32{ height }));
 			return {};
 		}
 		if (width > Image::MaxSize || height > Image::MaxSize)
 		{
-			detail::LogUnsupportedImage(Name, ToString(int32{ width }) + L" x " + ToString(int32{ height }));
+			detail::RefuseUnsupportedImage(Name, ToString(int32{ width }) + L" x " + ToString(int32{ height }));
 			return {};
 		}
 		Image image(width, height);
@@ -194,12 +194,12 @@ namespace brx::jpegIO
 			const std::string message = tjGetErrorStr2(handle.get());
 			if (fatal && (colorspace == TJCS_CMYK || colorspace == TJCS_YCCK))
 			{
-				detail::LogUnsupportedImage(Name, CharacterSet::WidenASCII(message));
+				detail::RefuseUnsupportedImage(Name, CharacterSet::WidenASCII(message));
 				return {};
 			}
 			if (fatal || !IsHarmlessWarning(message))
 			{
-				detail::LogDamagedImage(Name, CharacterSet::WidenASCII(message));
+				detail::RefuseDamagedImage(Name, CharacterSet::WidenASCII(message));
 				return {};
 			}
 		}
@@ -207,7 +207,7 @@ namespace brx::jpegIO
 		// which could still hide the file ending early.
 		if (!HasEndMarker(data))
 		{
-			detail::LogDamagedImage(Name, L"no end marker");
+			detail::RefuseDamagedImage(Name, L"no end marker");
 			return {};
 		}
 		return image;

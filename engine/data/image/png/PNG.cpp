@@ -220,14 +220,14 @@ namespace brx::pngIO
 		png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &report, OnError, OnWarning);
 		if (!png)
 		{
-			detail::LogDamagedImage(L"pngIO::Decode()", L"no decoder");
+			detail::RefuseDamagedImage(L"pngIO::Decode()", L"no decoder");
 			return {};
 		}
 		png_infop info = png_create_info_struct(png);
 		if (!info)
 		{
 			png_destroy_read_struct(&png, nullptr, nullptr);
-			detail::LogDamagedImage(L"pngIO::Decode()", L"no decoder");
+			detail::RefuseDamagedImage(L"pngIO::Decode()", L"no decoder");
 			return {};
 		}
 		Image image;
@@ -241,11 +241,11 @@ namespace brx::pngIO
 			const String reason = CharacterSet::WidenASCII(overLimit ? report.lastWarning : report.error);
 			if (report.unsupported || overLimit)
 			{
-				detail::LogUnsupportedImage(L"pngIO::Decode()", reason);
+				detail::RefuseUnsupportedImage(L"pngIO::Decode()", reason);
 			}
 			else
 			{
-				detail::LogDamagedImage(L"pngIO::Decode()", reason);
+				detail::RefuseDamagedImage(L"pngIO::Decode()", reason);
 			}
 			return {};
 		}
