@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include <turbojpeg.h>
+#include <zlib.h>
 #include "engine/data/image/Image.h"
 
 namespace brx::test
@@ -69,16 +70,16 @@ namespace brx::test
 
 		[[nodiscard]] inline uint32 CRC32(const std::string& bytes)
 		{
-			uint32 crc = 0xFFFFFFFFu;
-			for (const char c : bytes)
-			{
-				crc ^= static_cast<uint8>(c);
-				for (int32 k = 0; k < 8; ++k)
-				{
-					crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-				}
-			}
-			return ~crc;
+			return static_cast<uint32>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+		}
+
+		[[nodiscard]] inline std::string Deflated(const std::string& bytes)
+		{
+			uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+			std::string out(size, '\0');
+			compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uLong>(bytes.size()), 9);
+			out.resize(size);
+			return out;
 		}
 
 		// A chunk whose length field says `declared`, whatever data follows.
@@ -226,6 +227,20 @@ namespace brx::test
 			}
 			return bytes + LittleEndian(0, 4) + LittleEndian(8, 2) + LittleEndian(8, 2) + LittleEndian(8, 2) + std::string(16 * 16 * 3, '\x40');
 		}
+
+		// Compressed text chunks, half zTXt and half iTXt, each inflating to just under 8 MiB:
+		// a few megabytes of file that held gigabytes while it was decoded.
+		[[nodiscard]] inline std::string PNGTextBomb(const int32 chunks)
+		{
+			const std::string text = Deflated(std::string(8 * 1024 * 1024 - 1024, ' '));
+			std::string extra;
+			for (int32 i = 0; i < chunks; ++i)
+			{
+				extra += (i % 2 == 0) ? PNGChunk("zTXt", "Comment\0\0"s + text) : PNGChunk("iTXt", "XML:com.adobe.xmp\0\x01\0\0\0"s + text);
+			}
+			return PNGWith(extra);
+		}
+
 	}
 
 	// Every fixture; the GIF ones that decode need the GDI+ component.
@@ -249,7 +264,7 @@ namespace brx::test
 		progressive.resize(secondScan + (progressive.size() - secondScan) / 2);
 		std::string commentFirst = WithoutAPP0(jpeg);
 		commentFirst.insert(2, "\xFF\xFE\x00\x06" "note"s);
-		return {
+		std::vector<DecoderFixture> fixtures = {
 			// The platform's GIF decoder faults on a frame with no colour table at all.
 			{ "GIFWithoutAnyColourTable",
 				"GIF87a\x01\x00\x01\x00\x00\x00\x00\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x08\x04\x00\x01\x04\x04\x00\x2C"
@@ -260,16 +275,21 @@ namespace brx::test
 			{ "GIFCutInTheColourTable", GIF(2, true, false).substr(0, 16), ImageFormat::Unspecified, Verdict::Damaged, {} },
 			{ "GIFCutInTheFrame", GIF(2, false, true).substr(0, 27), ImageFormat::Unspecified, Verdict::Damaged, {} },
 			{ "GIFWithoutFrames", GIF(2, true, false).substr(0, 19) + "\x3B"s, ImageFormat::Unspecified, Verdict::Damaged, {} },
-			// Ancillary chunks declaring 1 to 2 GB in files of a few dozen bytes.
-			{ "PNGHugeText", PNGHugeChunk("tEXt", "Title\0abc"s, 0x48000000u), ImageFormat::Unspecified, Verdict::Damaged, {}, L"tEXt chunk of 1207959552 bytes" },
-			{ "PNGHugeInternationalText", PNGHugeChunk("iTXt", "XML\0\0\0en\0"s, 0x7FFFFFFFu), ImageFormat::Unspecified, Verdict::Damaged, {}, L"iTXt chunk" },
-			{ "PNGHugeCompressedText", PNGHugeChunk("zTXt", "Comment\0\0\x78"s, 0x40000001u), ImageFormat::Unspecified, Verdict::Damaged, {}, L"zTXt chunk" },
-			{ "PNGHugeSuggestedPalette", PNGHugeChunk("sPLT", "pal\0\x08"s, 0x60000000u), ImageFormat::Unspecified, Verdict::Damaged, {}, L"sPLT chunk" },
-			{ "PNGHugeCalibration", PNGHugeChunk("pCAL", "cal\0\0\0\0\0"s, 0x50000000u), ImageFormat::Unspecified, Verdict::Damaged, {}, L"pCAL chunk" },
-			{ "PNGHugeScale", PNGHugeChunk("sCAL", "\x01" "0.25\0"s, 0x7FFFFFF0u), ImageFormat::Unspecified, Verdict::Damaged, {}, L"sCAL chunk" },
+			// Ancillary chunks declaring 1 to 2 GB in files of a few dozen bytes: skipped as
+			// they stream past, until the bytes run out.
+			{ "PNGHugeText", PNGHugeChunk("tEXt", "Title\0abc"s, 0x48000000u), ImageFormat::Unspecified, Verdict::Damaged, {}, L"truncated" },
+			{ "PNGHugeInternationalText", PNGHugeChunk("iTXt", "XML\0\0\0en\0"s, 0x7FFFFFFFu), ImageFormat::Unspecified, Verdict::Damaged, {}, L"truncated" },
+			{ "PNGHugeCompressedText", PNGHugeChunk("zTXt", "Comment\0\0\x78"s, 0x40000001u), ImageFormat::Unspecified, Verdict::Damaged, {}, L"truncated" },
+			{ "PNGHugeSuggestedPalette", PNGHugeChunk("sPLT", "pal\0\x08"s, 0x60000000u), ImageFormat::Unspecified, Verdict::Damaged, {}, L"truncated" },
+			{ "PNGHugeCalibration", PNGHugeChunk("pCAL", "cal\0\0\0\0\0"s, 0x50000000u), ImageFormat::Unspecified, Verdict::Damaged, {}, L"truncated" },
+			{ "PNGHugeScale", PNGHugeChunk("sCAL", "\x01" "0.25\0"s, 0x7FFFFFF0u), ImageFormat::Unspecified, Verdict::Damaged, {}, L"truncated" },
 			// Benign problems keep the picture: an sRGB chunk with an unknown intent, a text chunk with a bad checksum.
 			{ "PNGBenignErrors", PNGWith(PNGChunk("sRGB", "\x09"s) + PNGChunk("tEXt", "a\0b"s).replace(11, 4, "\0\0\0\0"s)), ImageFormat::Unspecified, Verdict::Decoded, Size(1, 1) },
 			{ "PNGOrdinaryText", PNGWith(PNGChunk("tEXt", "Title\0Kestrova"s)), ImageFormat::Unspecified, Verdict::Decoded, Size(1, 1) },
+			// Chunks the engine does not use, whatever their size: neither inflated nor held.
+			{ "PNGTextBomb", PNGTextBomb(300), ImageFormat::Unspecified, Verdict::Decoded, Size(1, 1), L"", PNGWith("") },
+			{ "PNGNineMiBText", PNGWith(PNGChunk("tEXt", "Comment\0"s + std::string(9 * 1024 * 1024, 'x'))), ImageFormat::Unspecified, Verdict::Decoded, Size(1, 1), L"", PNGWith("") },
+			{ "PNGNineMiBXMP", PNGWith(PNGChunk("iTXt", "XML:com.adobe.xmp\0\0\0\0\0"s + std::string(9 * 1024 * 1024, '<'))), ImageFormat::Unspecified, Verdict::Decoded, Size(1, 1), L"", PNGWith("") },
 			// Warnings that leave every pixel: bytes between segments, before the end, in a damaged Exif block.
 			{ "JPEGBytesBetweenSegments", between, ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
 			{ "JPEGBytesBeforeEnd", std::string(jpeg).insert(end, "\x00\x00\x00\x00"s), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
@@ -298,5 +318,6 @@ namespace brx::test
 			{ "TIFFTiled", TiledTIFF(), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"tiled" },
 			{ "Unrecognised", std::string(32, 'x'), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"not recognised" },
 		};
+		return fixtures;
 	}
 }
