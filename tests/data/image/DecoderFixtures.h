@@ -241,6 +241,28 @@ namespace brx::test
 			return PNGWith(extra);
 		}
 
+		// The stream with `count` zero bytes between its last scan and its end marker.
+		[[nodiscard]] inline std::string WithZerosBeforeEnd(const std::string& jpeg, const size_t count)
+		{
+			return std::string(jpeg).insert(jpeg.size() - 2, count, '\0');
+		}
+
+		// The stream without its end marker: its scans are whole.
+		[[nodiscard]] inline std::string WithoutEnd(const std::string& jpeg)
+		{
+			return jpeg.substr(0, jpeg.size() - 2);
+		}
+
+		// The position of the n-th (from 0) start of scan.
+		[[nodiscard]] inline size_t Scan(const std::string& jpeg, const int32 n)
+		{
+			size_t at = Marker(jpeg, 0xDA);
+			for (int32 i = 0; i < n && at != std::string::npos; ++i)
+			{
+				at = jpeg.find("\xFF\xDA"s, at + 2);
+			}
+			return at;
+		}
 	}
 
 	// Every fixture; the GIF ones that decode need the GDI+ component.
@@ -262,6 +284,7 @@ namespace brx::test
 		const size_t secondScan = progressive.find("\xFF\xDA"s, Marker(progressive, 0xDA) + 2);
 		progressive.insert(secondScan, "\x00\x12\x34"s);
 		progressive.resize(secondScan + (progressive.size() - secondScan) / 2);
+		const std::string progressiveWhole = MakeJPEG(48, 32, TJFLAG_PROGRESSIVE);
 		std::string commentFirst = WithoutAPP0(jpeg);
 		commentFirst.insert(2, "\xFF\xFE\x00\x06" "note"s);
 		std::vector<DecoderFixture> fixtures = {
@@ -293,17 +316,29 @@ namespace brx::test
 			// Warnings that leave every pixel: bytes between segments, before the end, in a damaged Exif block.
 			{ "JPEGBytesBetweenSegments", between, ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
 			{ "JPEGBytesBeforeEnd", std::string(jpeg).insert(end, "\x00\x00\x00\x00"s), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
+			{ "JPEGOneZeroBeforeEnd", WithZerosBeforeEnd(jpeg, 1), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
+			{ "JPEGManyZerosBeforeEnd", WithZerosBeforeEnd(jpeg, 300), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
+			{ "JPEGProgressiveZerosBeforeEnd", WithZerosBeforeEnd(progressiveWhole, 16), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", progressiveWhole },
+			// Whole scans without the end marker after them: every pixel is there.
+			{ "JPEGWithoutEnd", WithoutEnd(jpeg), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
+			{ "JPEGProgressiveWithoutEnd", WithoutEnd(progressiveWhole), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", progressiveWhole },
+			{ "JPEGZerosWithoutEnd", WithoutEnd(WithZerosBeforeEnd(jpeg, 8)), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
 			{ "JPEGDamagedExif", exif, ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
 			// Any first segment after FF D8 FF: a table, a comment.
 			{ "JPEGStartingWithATable", WithoutAPP0(jpeg), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
 			{ "JPEGStartingWithAComment", commentFirst, ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
 			// Lost pixels: a truncated file (also behind a harmless warning), corrupt entropy data.
-			{ "JPEGTruncated", jpeg.substr(0, truncated), ImageFormat::Unspecified, Verdict::Damaged, {}, L"Premature end" },
-			{ "JPEGTruncatedAfterExtraBytes", between.substr(0, truncated + 3), ImageFormat::Unspecified, Verdict::Damaged, {}, L"Premature end" },
+			{ "JPEGTruncated", jpeg.substr(0, truncated), ImageFormat::Unspecified, Verdict::Damaged, {}, L"premature end" },
+			{ "JPEGTruncatedAfterExtraBytes", between.substr(0, truncated + 3), ImageFormat::Unspecified, Verdict::Damaged, {}, L"premature end" },
+			// Cut between two scans of a progressive file: what is there decodes without a word.
+			{ "JPEGProgressiveCutBetweenScans", progressiveWhole.substr(0, Scan(progressiveWhole, 3)), ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
+			// Bytes that are not zero padding before the end may be scan data the decoder lost its way in.
+			{ "JPEGOtherBytesBeforeEnd", std::string(jpeg).insert(end, std::string(16, '\x12')), ImageFormat::Unspecified, Verdict::Damaged, {}, L"extraneous bytes" },
 			{ "JPEGProgressiveTruncatedAfterExtraBytes", progressive, ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
 			{ "JPEGCorruptEntropyAfterExtraBytes", WithBadCodes(between), ImageFormat::Unspecified, Verdict::Damaged, {}, L"Corrupt JPEG data" },
 			{ "JPEGCorruptEntropyData", WithBadCodes(jpeg), ImageFormat::Unspecified, Verdict::Damaged, {}, L"Corrupt JPEG data" },
-			{ "JPEGNoFrame", "\xFF\xD8\xFF\xE0 nonsense and more"s, ImageFormat::Unspecified, Verdict::Damaged, {}, L"no frame" },
+			{ "JPEGNoFrame", "\xFF\xD8\xFF\xE0 nonsense and more"s, ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
+			{ "JPEGTablesOnly", "\xFF\xD8\xFF\xE0\x00\x12"s + std::string(16, 'a') + "\xFF\xD9"s, ImageFormat::Unspecified, Verdict::Damaged, {}, L"no frame" },
 			{ "JPEGTooWide", std::string(jpeg).replace(Marker(jpeg, 0xC0) + 7, 2, "\x23\x28"s), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"9000 x 32" },
 			// Valid files of kinds that are not read.
 			{ "BMPVersion5Header", BMP(124, 24, 0, 0, std::string(16 + 70, '\0')), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"124 bytes" },

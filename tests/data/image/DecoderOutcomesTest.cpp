@@ -1,6 +1,8 @@
 #include <windows.h>
 #include <psapi.h>
 #include <algorithm>
+#include <utility>
+#include <vector>
 #include <gtest/gtest.h>
 #include "engine/data/image/CodecIO.h"
 #include "engine/data/image/Image.h"
@@ -92,3 +94,68 @@ TEST_P(DecoderOutcome, DecodesOrRefusesWithoutAWord)
 
 INSTANTIATE_TEST_SUITE_P(Images, DecoderOutcome, testing::ValuesIn(test::DecoderFixtures()),
 	[](const testing::TestParamInfo<test::DecoderFixture>& info) { return info.param.name; });
+
+namespace
+{
+	// Where each scan's entropy data lies: from the end of its header to the next marker.
+	std::vector<std::pair<size_t, size_t>> EntropyRanges(const std::string& jpeg)
+	{
+		std::vector<std::pair<size_t, size_t>> ranges;
+		for (size_t at = jpeg.find("\xFF\xDA"); at != std::string::npos; at = jpeg.find("\xFF\xDA", at + 2))
+		{
+			const size_t start = at + 2 + ((static_cast<uint8>(jpeg[at + 2]) << 8) | static_cast<uint8>(jpeg[at + 3]));
+			size_t end = start;
+			while (end + 1 < jpeg.size() && !(static_cast<uint8>(jpeg[end]) == 0xFF && jpeg[end + 1] != '\0' && (static_cast<uint8>(jpeg[end + 1]) < 0xD0 || static_cast<uint8>(jpeg[end + 1]) > 0xD7)))
+			{
+				++end;
+			}
+			ranges.emplace_back(start, end);
+			at = end - 2;
+		}
+		return ranges;
+	}
+}
+
+// Every byte of every scan changed in turn, in a baseline and a progressive file: each
+// damaged file the library notices anything wrong with (a warning or an error when it is
+// made to stop at the first) is refused. Only changes it cannot notice at all, such as a
+// coefficient's value bits, may decode.
+TEST(DecoderOutcomes, DamagedScansAreRefused)
+{
+	test::LogCapture log;
+	tjhandle strict = tjInitDecompress();
+	ASSERT_NE(strict, nullptr);
+	for (const int flags : { 0, TJFLAG_PROGRESSIVE })
+	{
+		const std::string jpeg = test::fixture::MakeJPEG(48, 32, flags);
+		size_t changes = 0, noticed = 0;
+		for (const auto& [start, end] : EntropyRanges(jpeg))
+		{
+			for (size_t at = start; at < end; ++at)
+			{
+				for (const uint8 change : { 0x01, 0x10, 0x80, 0xFF })
+				{
+					std::string damaged = jpeg;
+					damaged[at] = static_cast<char>(static_cast<uint8>(damaged[at]) ^ change);
+					++changes;
+					Image strictImage(48, 32);
+					if (tjDecompress2(strict, reinterpret_cast<const unsigned char*>(damaged.data()), static_cast<unsigned long>(damaged.size()),
+							strictImage.dataAsUint8(), 48, 0, 32, TJPF_RGBX, TJFLAG_STOPONWARNING) == 0)
+					{
+						continue;
+					}
+					++noticed;
+					ByteArray reader(damaged.data(), static_cast<int64>(damaged.size()));
+					EXPECT_TRUE(Image(reader).isEmpty()) << (flags ? "progressive" : "baseline") << ", byte " << at << " ^ " << int{ change } << ": "
+														<< tjGetErrorStr2(strict);
+					EXPECT_EQ(detail::LastImageRefusal(), detail::ImageRefusal::Damaged);
+				}
+			}
+		}
+		// Huffman codes fall back into step soon after a damaged byte, so in a small file
+		// most changes go unnoticed by any decoder.
+		EXPECT_GT(noticed, changes / 4) << "the table is worth something only if many changes are noticed";
+	}
+	tjDestroy(strict);
+	EXPECT_TRUE(log.lines().empty());
+}
