@@ -241,6 +241,56 @@ namespace brx::test
 			return PNGWith(extra);
 		}
 
+		// The 3 x 2 picture the BMP fixtures hold, as a text file another decoder reads.
+		[[nodiscard]] inline std::string BMPPictureAsPPM()
+		{
+			return "P3\n3 2\n255\n" "10 20 30\n40 50 60\n70 80 90\n" "15 25 35\n45 55 65\n75 85 95\n"s;
+		}
+
+		// That picture at 8, 24 or 32 bits, its pixels `gap` bytes after the header and palette
+		// (the gap holds bytes that would show), at `offset` when that is not 0.
+		[[nodiscard]] inline std::string BMPWithGap(const uint16 bits, const uint32 gap, const bool topDown = false, uint32 offset = 0)
+		{
+			const uint8 rgb[2][3][3] = { { { 10, 20, 30 }, { 40, 50, 60 }, { 70, 80, 90 } }, { { 15, 25, 35 }, { 45, 55, 65 }, { 75, 85, 95 } } };
+			std::string palette;
+			std::string rows;
+			for (int32 fileRow = 0; fileRow < 2; ++fileRow)
+			{
+				const int32 y = topDown ? fileRow : 1 - fileRow;
+				std::string row;
+				for (int32 x = 0; x < 3; ++x)
+				{
+					const uint8* c = rgb[y][x];
+					if (bits == 8)
+					{
+						row += static_cast<char>(y * 3 + x + 1);
+						continue;
+					}
+					row += std::string{ static_cast<char>(c[2]), static_cast<char>(c[1]), static_cast<char>(c[0]) };
+					if (bits == 32)
+					{
+						row += '\x7F';
+					}
+				}
+				rows += row + std::string((4 - row.size() % 4) % 4, '\0');
+			}
+			if (bits == 8)
+			{
+				palette = std::string(1024, '\xA5');
+				for (int32 i = 0; i < 6; ++i)
+				{
+					const uint8* c = rgb[i / 3][i % 3];
+					palette.replace(static_cast<size_t>(i + 1) * 4, 4, std::string{ static_cast<char>(c[2]), static_cast<char>(c[1]), static_cast<char>(c[0]), '\0' });
+				}
+			}
+			offset = (offset != 0) ? offset : static_cast<uint32>(54 + palette.size() + gap);
+			const std::string header = "BM"s + LittleEndian(static_cast<uint32>(54 + palette.size() + gap + rows.size()), 4) + LittleEndian(0, 4)
+				+ LittleEndian(offset, 4) + LittleEndian(40, 4) + LittleEndian(3, 4) + LittleEndian(topDown ? static_cast<uint32>(-2) : 2u, 4)
+				+ LittleEndian(1, 2) + LittleEndian(bits, 2) + LittleEndian(0, 4) + LittleEndian(static_cast<uint32>(rows.size()), 4)
+				+ std::string(16, '\0');
+			return header + palette + std::string(gap, '\x5A') + rows;
+		}
+
 		// The stream with `count` zero bytes between its last scan and its end marker.
 		[[nodiscard]] inline std::string WithZerosBeforeEnd(const std::string& jpeg, const size_t count)
 		{
@@ -345,6 +395,10 @@ namespace brx::test
 			{ "BMPVersion4Header", BMP(108, 24, 0, 0, std::string(16 + 54, '\0')), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"108 bytes" },
 			{ "BMPShortPalette", BMP(40, 8, 0, 16, std::string(16 * 4 + 8, '\x01')), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"16 palette entries" },
 			{ "BMPRunLength", BMP(40, 8, 1, 0, std::string(1024 + 8, '\0')), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"compression 1" },
+			// The offset to the pixels says where they start.
+			{ "BMPOffsetIntoHeader", BMPWithGap(24, 0, false, 40), ImageFormat::Unspecified, Verdict::Damaged, {}, L"pixel offset 40" },
+			{ "BMPOffsetPastTheEnd", BMPWithGap(24, 0, false, 4000), ImageFormat::Unspecified, Verdict::Damaged, {}, L"pixel data" },
+			{ "BMPOffsetLeavingRowsOut", BMPWithGap(32, 0, false, 60), ImageFormat::Unspecified, Verdict::Damaged, {}, L"pixel data" },
 			{ "TGAColourMapped", TGA(1, 1, 8, std::string(6 + 4, '\0')), ImageFormat::TGA, Verdict::Unsupported, {}, L"type 1" },
 			{ "TGAGrey", TGA(0, 3, 8, std::string(4, '\x80')), ImageFormat::TGA, Verdict::Unsupported, {}, L"type 3" },
 			{ "PPMBinary", "P6\n2 1\n255\n\x01\x02\x03\x04\x05\x06"s, ImageFormat::PPM, Verdict::Unsupported, {}, L"P6" },
@@ -353,6 +407,16 @@ namespace brx::test
 			{ "TIFFTiled", TiledTIFF(), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"tiled" },
 			{ "Unrecognised", std::string(32, 'x'), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"not recognised" },
 		};
+		// The same picture at each depth, its pixels right after the header and palette or after a gap.
+		for (const uint16 bits : { 8, 24, 32 })
+		{
+			for (const uint32 gap : { 0, 2, 1024 })
+			{
+				fixtures.push_back({ "BMP" + std::to_string(bits) + "BitGap" + std::to_string(gap), BMPWithGap(bits, gap), ImageFormat::Unspecified,
+					Verdict::Decoded, Size(3, 2), L"", BMPPictureAsPPM() });
+			}
+		}
+		fixtures.push_back({ "BMPTopDownGap2", BMPWithGap(24, 2, true), ImageFormat::Unspecified, Verdict::Decoded, Size(3, 2), L"", BMPPictureAsPPM() });
 		return fixtures;
 	}
 }

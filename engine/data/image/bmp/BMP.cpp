@@ -41,6 +41,8 @@ namespace brx::bmpIO
 	Image Decode(IReader& reader)
 	{
 		constexpr const wchar_t* Name = L"bmpIO::Decode()";
+		// Offsets in the header count from the file's first byte.
+		const int64 origin = reader.getPos();
 		uint8 header[HeaderSize];
 		if (reader.read(header, static_cast<int64>(HeaderSize)) != static_cast<int64>(HeaderSize))
 		{
@@ -90,11 +92,21 @@ namespace brx::bmpIO
 			detail::RefuseUnsupportedImage(Name, L"8 bit with " + ToString(colorsUsed != 0 ? colorsUsed : (pixelOffset - static_cast<uint32>(std::min<size_t>(pixelOffset, HeaderSize))) / 4) + L" palette entries");
 			return {};
 		}
-		// The palette and every row must be there (the last row's padding may be cut) before
-		// the header's sides cost any memory.
+		// The pixels start where the header says, which may leave a gap after the header and
+		// palette; 0 (left unset by some writers) means right after them. An offset into the
+		// header or palette cannot be right.
 		const int64 paletteBytes = (bitCount == 8) ? static_cast<int64>(PaletteSize) : 0;
+		const int64 pixelsAfterHeader = static_cast<int64>(HeaderSize) + paletteBytes;
+		const int64 pixelStart = (pixelOffset == 0) ? pixelsAfterHeader : static_cast<int64>(pixelOffset);
+		if (pixelStart < pixelsAfterHeader)
+		{
+			detail::RefuseDamagedImage(Name, L"pixel offset " + ToString(pixelOffset));
+			return {};
+		}
+		// Every row must be there (the last row's padding may be cut) before the header's
+		// sides cost any memory.
 		const int64 lastRowBytes = (static_cast<int64>(width) * bitCount + 7) / 8;
-		if (detail::BytesLeft(reader) < paletteBytes + static_cast<int64>(RowBytes(width, bitCount)) * (height - 1) + lastRowBytes)
+		if (reader.size() - origin - pixelStart < static_cast<int64>(RowBytes(width, bitCount)) * (height - 1) + lastRowBytes)
 		{
 			detail::RefuseDamagedImage(Name, L"pixel data");
 			return {};
@@ -105,6 +117,7 @@ namespace brx::bmpIO
 		{
 			reader.read(palette, static_cast<int64>(PaletteSize));
 		}
+		reader.setPos(origin + pixelStart);
 		const uint32 rowBytes = RowBytes(width, bitCount);
 		const uint32 pixelBytes = bitCount / 8;
 		Array<uint8> rows(static_cast<size_t>(rowBytes) * RowGroup);
