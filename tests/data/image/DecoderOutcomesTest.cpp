@@ -1,6 +1,3 @@
-#include <windows.h>
-#include <psapi.h>
-#include <algorithm>
 #include <utility>
 #include <vector>
 #include <gtest/gtest.h>
@@ -10,6 +7,7 @@
 #include "tests/data/gdiplus/GDIPlusFixture.h"
 #include "tests/data/image/DecoderFixtures.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MeteredReader.h"
 
 using namespace brx;
 
@@ -17,42 +15,6 @@ namespace
 {
 	// Extra memory a decode may hold at any moment.
 	constexpr uint64 MemoryAllowance = 50ull * 1024 * 1024;
-
-	[[nodiscard]] uint64 WorkingSet() noexcept
-	{
-		PROCESS_MEMORY_COUNTERS counters{};
-		counters.cb = sizeof(counters);
-		return ::K32GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof(counters)) ? counters.WorkingSetSize : 0;
-	}
-
-	// A reader that notes the process's largest working set each time the decoder reads:
-	// what a decoder holds while it works through a file shows there.
-	class MeteredReader final : public ByteArray
-	{
-	public:
-		using ByteArray::ByteArray;
-		using IReader::read;
-		using IReader::lookahead;
-
-		int64 read(void* buffer, const int64 pos, const int64 size) override
-		{
-			note();
-			return ByteArray::read(buffer, pos, size);
-		}
-
-		int64 read(void* buffer, const int64 size) override
-		{
-			note();
-			return ByteArray::read(buffer, size);
-		}
-
-		[[nodiscard]] uint64 largest() const noexcept { return m_largest; }
-
-	private:
-		void note() noexcept { m_largest = std::max(m_largest, WorkingSet()); }
-
-		uint64 m_largest = 0;
-	};
 
 	class DecoderOutcome : public testing::TestWithParam<test::DecoderFixture>
 	{
@@ -67,8 +29,8 @@ TEST_P(DecoderOutcome, DecodesOrRefusesWithoutAWord)
 	test::GDIPlusStandIn gdiplus;
 	ASSERT_TRUE(gdiplus.started());
 	test::LogCapture log;
-	MeteredReader reader(fixture.bytes.data(), static_cast<int64>(fixture.bytes.size()));
-	const uint64 before = WorkingSet();
+	test::MeteredReader reader(fixture.bytes.data(), static_cast<int64>(fixture.bytes.size()));
+	const uint64 before = test::WorkingSet();
 	const Image image(reader, fixture.format);
 	String detail;
 	const detail::ImageRefusal refusal = detail::LastImageRefusal(&detail);

@@ -34,7 +34,7 @@ namespace brx::jpegIO
 		// falls back on, and zero padding between the last scan and the end marker. Every
 		// other warning may mean coefficients were lost: a truncated file, corrupt entropy
 		// data (which also shows as bytes left over before the next marker).
-		[[nodiscard]] bool IsHarmlessWarning(const std::string_view message, const size_t zerosBeforeEnd) noexcept
+		[[nodiscard]] bool IsHarmlessWarning(const std::string_view message, const size_t zerosBeforeEnd)
 		{
 			static constexpr std::string_view Harmless[] = {
 				"Warning: unknown JFIF revision number",
