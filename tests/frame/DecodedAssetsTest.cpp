@@ -57,7 +57,7 @@ namespace
 		return Bytes(Picture(width, height).encodePNG());
 	}
 
-	// Its scan cut short: the decoder logs the damage.
+	// Its scan cut short: the decoder refuses it.
 	std::vector<uint8> TruncatedJpeg()
 	{
 		std::vector<uint8> bytes = Bytes(Picture(64, 64).encodeJPEG(90));
@@ -71,7 +71,8 @@ namespace
 		return bytes;
 	}
 
-	// Good, broken and missing pictures and sounds; the broken ones make the decoders log.
+	// Good, broken and missing pictures and sounds; the missing ones and the sound of a kind
+	// that is not read make the loaders log.
 	std::vector<Asset> Assets()
 	{
 		using test::RiffBytes;
@@ -183,8 +184,8 @@ namespace
 		{
 			expected.push_back(Direct(archive, asset));
 		}
-		// The fixture is worth something only if the broken entries do log.
-		ASSERT_FALSE(expected[1].log.empty());
+		// The fixture is worth something only if the broken entries give nothing and some do log.
+		ASSERT_TRUE(expected[1].content.empty());
 		ASSERT_TRUE(expected.back().content.empty());
 		ASSERT_FALSE(expected[2].log.empty());
 		ASSERT_FALSE(expected[4].log.empty());

@@ -15,11 +15,14 @@ if [ -z "${BRX_ARCH:-}" ]; then
 fi
 export BRX_ARCH
 build=${BRX_BUILD_DIR:-$repo/build/$BRX_ARCH}
+# The build's private prefix; a command meant to run in the caller's Wine takes this back.
+callers_wineprefix=${WINEPREFIX:-}
 export WINEPREFIX=$build/wine/prefix
 export BRX_WINE_HOME=$build/wine/home
 
 started_xvfb=
 started_wineserver=
+using_callers_wineprefix=
 
 brx_setup_and_configure() {
 	local prefix
@@ -66,12 +69,27 @@ brx_ensure_display() {
 # Wine's background services are started here, away from ctest's output pipes:
 # started by a test they would inherit its pipes and, kept alive by the
 # persistent server, make ctest wait for ever.
+# A server already running in the prefix (tests beside this run, the caller's own Wine)
+# is used as it is, and left running at the end.
 brx_start_wineserver() {
 	"$repo/tools/wine-exec"
-	wineserver -p </dev/null >/dev/null 2>&1 &
-	started_wineserver=1
+	local status=0
+	wineserver -p </dev/null >/dev/null 2>&1 || status=$?
+	case $status in
+		0) started_wineserver=1 ;;
+		2) ;;
+		*) echo "could not start the Wine server (status $status)" >&2; exit 1 ;;
+	esac
 	brx_window_management
 	"$repo/tools/wine-exec" cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+
+# Runs in the caller's prefix when one is set, instead of the build's.
+brx_use_callers_wineprefix() {
+	if [ -n "$callers_wineprefix" ]; then
+		export WINEPREFIX=$callers_wineprefix
+		using_callers_wineprefix=1
+	fi
 }
 
 # A bare Xvfb has no window manager, and Wine's X11 driver waits 2 s for one each time
@@ -81,6 +99,8 @@ brx_start_wineserver() {
 # windows tests look at. On the user's own display windows are managed as usual.
 # The prefix's registry is changed only when the setting must change.
 brx_window_management() {
+	# The caller's own prefix keeps its settings.
+	[ -z "$using_callers_wineprefix" ] || return 0
 	local key='HKCU\Software\Wine\X11 Driver'
 	local unmanaged=
 	if awk '/^\[Software\\\\Wine\\\\X11 Driver\]/ { inside = 1; next } /^\[/ { inside = 0 } inside && /^"Managed"="N"/ { found = 1 } END { exit !found }' \
@@ -94,6 +114,7 @@ brx_window_management() {
 	fi
 }
 
+# Ends only what this script started.
 brx_stop_started() {
 	if [ -n "$started_wineserver" ]; then
 		wineserver -k 2>/dev/null || true

@@ -196,7 +196,7 @@ namespace brx
 		const int64 size = reader.size() - reader.getPos();
 		if (size <= 0 || size > 0x7FFFFFFF)
 		{
-			detail::LogDamagedImage(L"CGDIPlus::decode()", ToString(size) + L" bytes");
+			detail::RefuseDamagedImage(L"CGDIPlus::decode()", ToString(size) + L" bytes");
 			return Image();
 		}
 		Array<uint8> buffer(static_cast<size_t>(size));
@@ -204,21 +204,21 @@ namespace brx
 		const StreamPtr stream(::SHCreateMemStream(buffer.data(), static_cast<UINT>(read)));
 		if (!stream)
 		{
-			detail::LogDamagedImage(L"CGDIPlus::decode()", L"no memory stream");
+			detail::RefuseDamagedImage(L"CGDIPlus::decode()", L"no memory stream");
 			return Image();
 		}
 
 		Gdiplus::GpBitmap* bitmap = nullptr;
 		if (const Gdiplus::GpStatus status = Flat::GdipCreateBitmapFromStream(stream.get(), &bitmap); status != Gdiplus::Ok)
 		{
-			detail::LogDamagedImage(L"CGDIPlus::decode()", L"GDI+ status " + ToString(static_cast<int32>(status)));
+			detail::RefuseDamagedImage(L"CGDIPlus::decode()", L"GDI+ status " + ToString(static_cast<int32>(status)));
 			return Image();
 		}
 		const BitmapPtr owner(bitmap);
 		Image image;
 		if (!ReadActiveFrame(bitmap, image))
 		{
-			detail::LogDamagedImage(L"CGDIPlus::decode()", L"pixels");
+			detail::RefuseDamagedImage(L"CGDIPlus::decode()", L"pixels");
 		}
 		return image;
 	}
@@ -245,6 +245,7 @@ namespace brx
 
 	Array<Image> CGDIPlus::decodeAnimatedGIF(const String& path)
 	{
+		detail::ClearImageRefusal();
 		// The platform makes a picture of the whole logical screen for every frame: a few
 		// bytes a frame can ask for gigabytes, so the frames together must fit a budget.
 		{
@@ -253,7 +254,7 @@ namespace brx
 			gifIO::Layout layout;
 			if (!reader.isOpened())
 			{
-				detail::LogDamagedImage(L"CGDIPlus::decodeAnimatedGIF()", L"cannot open \"" + path + L"\"");
+				detail::RefuseDamagedImage(L"CGDIPlus::decodeAnimatedGIF()", L"cannot open \"" + path + L"\"");
 				return {};
 			}
 			if (!gifIO::ReadLayout(bytes.data(), static_cast<size_t>(bytes.size()), layout))
@@ -262,14 +263,14 @@ namespace brx
 			}
 			if (static_cast<uint64>(layout.screenWidth) * layout.screenHeight * layout.frames > MaxAnimationPixels)
 			{
-				detail::LogUnsupportedImage(L"CGDIPlus::decodeAnimatedGIF()", ToString(layout.frames) + L" x " + ToString(layout.screenWidth) + L" x " + ToString(layout.screenHeight));
+				detail::RefuseUnsupportedImage(L"CGDIPlus::decodeAnimatedGIF()", ToString(layout.frames) + L" x " + ToString(layout.screenWidth) + L" x " + ToString(layout.screenHeight));
 				return {};
 			}
 		}
 		Gdiplus::GpBitmap* bitmap = nullptr;
 		if (const Gdiplus::GpStatus status = Flat::GdipCreateBitmapFromFile(path.c_str(), &bitmap); status != Gdiplus::Ok)
 		{
-			detail::LogDamagedImage(L"CGDIPlus::decodeAnimatedGIF()", L"GDI+ status " + ToString(static_cast<int32>(status)));
+			detail::RefuseDamagedImage(L"CGDIPlus::decodeAnimatedGIF()", L"GDI+ status " + ToString(static_cast<int32>(status)));
 			return {};
 		}
 		const BitmapPtr owner(bitmap);
@@ -281,7 +282,7 @@ namespace brx
 		if (dimensionCount == 0 || Flat::GdipImageGetFrameDimensionsList(bitmap, dimensions.data(), dimensionCount) != Gdiplus::Ok
 			|| Flat::GdipImageGetFrameCount(bitmap, &dimensions[0], &frameCount) != Gdiplus::Ok)
 		{
-			detail::LogDamagedImage(L"CGDIPlus::decodeAnimatedGIF()", L"no frames");
+			detail::RefuseDamagedImage(L"CGDIPlus::decodeAnimatedGIF()", L"no frames");
 			return {};
 		}
 
@@ -290,7 +291,7 @@ namespace brx
 		{
 			if (Flat::GdipImageSelectActiveFrame(bitmap, &dimensions[0], i) != Gdiplus::Ok || !ReadActiveFrame(bitmap, frames[i]))
 			{
-				detail::LogDamagedImage(L"CGDIPlus::decodeAnimatedGIF()", L"frame " + ToString(uint32{ i }));
+				detail::RefuseDamagedImage(L"CGDIPlus::decodeAnimatedGIF()", L"frame " + ToString(uint32{ i }));
 				return {};
 			}
 		}

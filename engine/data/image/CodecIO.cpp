@@ -1,6 +1,7 @@
 #include "engine/data/image/CodecIO.h"
 #include <algorithm>
-#include "engine/core/logger/Logger.h"
+#include <cwchar>
+#include <iterator>
 #include "engine/data/io/IReader.h"
 #include "engine/data/io/IWriter.h"
 
@@ -25,13 +26,49 @@ namespace brx::detail
 		return size == 0 || writer.write(data, size) == size;
 	}
 
-	void LogDamagedImage(const wchar_t* decoder, const String& detail)
+	namespace
 	{
-		Logger::Write(LogLevel::Fail, String(decoder) + L" : 画像データが壊れているか不足しています（" + detail + L"）。");
+		// Plain data, so each thread's copy needs no destructor of its own.
+		struct RefusalNote
+		{
+			ImageRefusal kind;
+
+			wchar_t detail[128];
+		};
+
+		thread_local RefusalNote LastRefusal{};
+
+		void Note(const ImageRefusal kind, const wchar_t* decoder, const String& detail)
+		{
+			const String text = String(decoder) + L": " + detail;
+			const size_t length = std::min(text.size(), std::size(LastRefusal.detail) - 1);
+			LastRefusal.kind = kind;
+			std::wmemcpy(LastRefusal.detail, text.data(), length);
+			LastRefusal.detail[length] = L'\0';
+		}
 	}
 
-	void LogUnsupportedImage(const wchar_t* decoder, const String& detail)
+	void RefuseDamagedImage(const wchar_t* decoder, const String& detail)
 	{
-		Logger::Write(LogLevel::Fail, String(decoder) + L" : 対応していない画像形式です（" + detail + L"）。");
+		Note(ImageRefusal::Damaged, decoder, detail);
+	}
+
+	void RefuseUnsupportedImage(const wchar_t* decoder, const String& detail)
+	{
+		Note(ImageRefusal::Unsupported, decoder, detail);
+	}
+
+	ImageRefusal LastImageRefusal(String* detail)
+	{
+		if (detail)
+		{
+			*detail = LastRefusal.detail;
+		}
+		return LastRefusal.kind;
+	}
+
+	void ClearImageRefusal() noexcept
+	{
+		LastRefusal = {};
 	}
 }

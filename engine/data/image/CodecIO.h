@@ -19,10 +19,27 @@ namespace brx
 		// True only when the writer accepted every byte.
 		[[nodiscard]] bool WriteAll(IWriter& writer, const void* data, size_t size);
 
-		// A decoder's failure in the log: the file is damaged or too short for what its header says.
-		void LogDamagedImage(const wchar_t* decoder, const String& detail);
+		// Why a decode gave the empty image. Decoders say nothing in the log when they refuse
+		// a file; the reason is kept for the calling thread instead, for tests and tools.
+		enum class ImageRefusal : uint8
+		{
+			None,
 
-		// A decoder's failure in the log: the file is well formed but its pixel form is not read.
-		void LogUnsupportedImage(const wchar_t* decoder, const String& detail);
+			// The file is damaged or too short for what its header says.
+			Damaged,
+
+			// The file is well formed but of a kind (or size) that is not read.
+			Unsupported,
+		};
+
+		void RefuseDamagedImage(const wchar_t* decoder, const String& detail);
+
+		void RefuseUnsupportedImage(const wchar_t* decoder, const String& detail);
+
+		// The calling thread's last refusal since it was cleared; detail names the decoder and
+		// what it met. Each decode through the dispatch clears it first.
+		[[nodiscard]] ImageRefusal LastImageRefusal(String* detail = nullptr);
+
+		void ClearImageRefusal() noexcept;
 	}
 }

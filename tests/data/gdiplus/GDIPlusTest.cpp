@@ -5,6 +5,7 @@
 #include <vector>
 #include "engine/core/engine/BrixEngine.h"
 #include "engine/data/gdiplus/CGDIPlus.h"
+#include "engine/data/image/CodecIO.h"
 #include "engine/data/image/Image.h"
 #include "engine/data/image/gif/GIFCodec.h"
 #include "engine/data/memory/ByteArray.h"
@@ -258,7 +259,8 @@ TEST(GDIPlusTest, OversizedScreensAndAnimationsAreRefused)
 	ASSERT_TRUE(test::WriteFileBytes(folder / L"many.gif", TinyGIF(8192, 8192, { frame, frame, frame })));
 	test::LogCapture log;
 	EXPECT_TRUE(gdiplus.component().decodeAnimatedGIF(folder / L"many.gif").isEmpty());
-	EXPECT_EQ(log.lines().size(), 1u);
+	EXPECT_EQ(detail::LastImageRefusal(), detail::ImageRefusal::Unsupported);
+	EXPECT_TRUE(log.lines().empty()) << "a refusal says nothing";
 }
 
 TEST(GDIPlusTest, EngineHoldsTheComponent)

@@ -2,9 +2,11 @@
 // Small files of the kinds real decoders meet: damaged ones, valid ones of kinds the
 // engine does not read, and valid ones it must not turn away. Shared by the image tests
 // and the refusal benchmark.
+#include <ostream>
 #include <string>
 #include <vector>
 #include <turbojpeg.h>
+#include <zlib.h>
 #include "engine/data/image/Image.h"
 
 namespace brx::test
@@ -13,16 +15,16 @@ namespace brx::test
 	{
 		Decoded,
 
-		// Refused with the log line for a damaged or short file.
+		// Refused as a damaged or short file.
 		Damaged,
 
-		// Refused with the log line for a valid file of a kind that is not read.
+		// Refused as a valid file of a kind that is not read.
 		Unsupported,
 	};
 
 	struct DecoderFixture
 	{
-		const char* name;
+		std::string name;
 
 		std::string bytes;
 
@@ -34,12 +36,18 @@ namespace brx::test
 		// Decoded: the size; refused: ignored.
 		Size size;
 
-		// Refused: a part of the log line's detail.
+		// Refused: a part of the refusal's detail.
 		const wchar_t* detail = L"";
 
 		// Decoded: when not empty, a file whose picture this one's must equal.
 		std::string reference = {};
 	};
+
+	// Test names say which fixture failed; the bytes would say nothing.
+	inline void PrintTo(const DecoderFixture& fixture, std::ostream* out)
+	{
+		*out << fixture.name;
+	}
 
 	namespace fixture
 	{
@@ -62,16 +70,16 @@ namespace brx::test
 
 		[[nodiscard]] inline uint32 CRC32(const std::string& bytes)
 		{
-			uint32 crc = 0xFFFFFFFFu;
-			for (const char c : bytes)
-			{
-				crc ^= static_cast<uint8>(c);
-				for (int32 k = 0; k < 8; ++k)
-				{
-					crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-				}
-			}
-			return ~crc;
+			return static_cast<uint32>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+		}
+
+		[[nodiscard]] inline std::string Deflated(const std::string& bytes)
+		{
+			uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+			std::string out(size, '\0');
+			compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uLong>(bytes.size()), 9);
+			out.resize(size);
+			return out;
 		}
 
 		// A chunk whose length field says `declared`, whatever data follows.
@@ -219,6 +227,92 @@ namespace brx::test
 			}
 			return bytes + LittleEndian(0, 4) + LittleEndian(8, 2) + LittleEndian(8, 2) + LittleEndian(8, 2) + std::string(16 * 16 * 3, '\x40');
 		}
+
+		// Compressed text chunks, half zTXt and half iTXt, each inflating to just under 8 MiB:
+		// a few megabytes of file that held gigabytes while it was decoded.
+		[[nodiscard]] inline std::string PNGTextBomb(const int32 chunks)
+		{
+			const std::string text = Deflated(std::string(8 * 1024 * 1024 - 1024, ' '));
+			std::string extra;
+			for (int32 i = 0; i < chunks; ++i)
+			{
+				extra += (i % 2 == 0) ? PNGChunk("zTXt", "Comment\0\0"s + text) : PNGChunk("iTXt", "XML:com.adobe.xmp\0\x01\0\0\0"s + text);
+			}
+			return PNGWith(extra);
+		}
+
+		// The 3 x 2 picture the BMP fixtures hold, as a text file another decoder reads.
+		[[nodiscard]] inline std::string BMPPictureAsPPM()
+		{
+			return "P3\n3 2\n255\n" "10 20 30\n40 50 60\n70 80 90\n" "15 25 35\n45 55 65\n75 85 95\n"s;
+		}
+
+		// That picture at 8, 24 or 32 bits, its pixels `gap` bytes after the header and palette
+		// (the gap holds bytes that would show), at `offset` when that is not 0.
+		[[nodiscard]] inline std::string BMPWithGap(const uint16 bits, const uint32 gap, const bool topDown = false, uint32 offset = 0)
+		{
+			const uint8 rgb[2][3][3] = { { { 10, 20, 30 }, { 40, 50, 60 }, { 70, 80, 90 } }, { { 15, 25, 35 }, { 45, 55, 65 }, { 75, 85, 95 } } };
+			std::string palette;
+			std::string rows;
+			for (int32 fileRow = 0; fileRow < 2; ++fileRow)
+			{
+				const int32 y = topDown ? fileRow : 1 - fileRow;
+				std::string row;
+				for (int32 x = 0; x < 3; ++x)
+				{
+					const uint8* c = rgb[y][x];
+					if (bits == 8)
+					{
+						row += static_cast<char>(y * 3 + x + 1);
+						continue;
+					}
+					row += std::string{ static_cast<char>(c[2]), static_cast<char>(c[1]), static_cast<char>(c[0]) };
+					if (bits == 32)
+					{
+						row += '\x7F';
+					}
+				}
+				rows += row + std::string((4 - row.size() % 4) % 4, '\0');
+			}
+			if (bits == 8)
+			{
+				palette = std::string(1024, '\xA5');
+				for (int32 i = 0; i < 6; ++i)
+				{
+					const uint8* c = rgb[i / 3][i % 3];
+					palette.replace(static_cast<size_t>(i + 1) * 4, 4, std::string{ static_cast<char>(c[2]), static_cast<char>(c[1]), static_cast<char>(c[0]), '\0' });
+				}
+			}
+			offset = (offset != 0) ? offset : static_cast<uint32>(54 + palette.size() + gap);
+			const std::string header = "BM"s + LittleEndian(static_cast<uint32>(54 + palette.size() + gap + rows.size()), 4) + LittleEndian(0, 4)
+				+ LittleEndian(offset, 4) + LittleEndian(40, 4) + LittleEndian(3, 4) + LittleEndian(topDown ? static_cast<uint32>(-2) : 2u, 4)
+				+ LittleEndian(1, 2) + LittleEndian(bits, 2) + LittleEndian(0, 4) + LittleEndian(static_cast<uint32>(rows.size()), 4)
+				+ std::string(16, '\0');
+			return header + palette + std::string(gap, '\x5A') + rows;
+		}
+
+		// The stream with `count` zero bytes between its last scan and its end marker.
+		[[nodiscard]] inline std::string WithZerosBeforeEnd(const std::string& jpeg, const size_t count)
+		{
+			return std::string(jpeg).insert(jpeg.size() - 2, count, '\0');
+		}
+
+		// The stream without its end marker: its scans are whole.
+		[[nodiscard]] inline std::string WithoutEnd(const std::string& jpeg)
+		{
+			return jpeg.substr(0, jpeg.size() - 2);
+		}
+
+		// The position of the n-th (from 0) start of scan.
+		[[nodiscard]] inline size_t Scan(const std::string& jpeg, const int32 n)
+		{
+			size_t at = Marker(jpeg, 0xDA);
+			for (int32 i = 0; i < n && at != std::string::npos; ++i)
+			{
+				at = jpeg.find("\xFF\xDA"s, at + 2);
+			}
+			return at;
+		}
 	}
 
 	// Every fixture; the GIF ones that decode need the GDI+ component.
@@ -240,9 +334,10 @@ namespace brx::test
 		const size_t secondScan = progressive.find("\xFF\xDA"s, Marker(progressive, 0xDA) + 2);
 		progressive.insert(secondScan, "\x00\x12\x34"s);
 		progressive.resize(secondScan + (progressive.size() - secondScan) / 2);
+		const std::string progressiveWhole = MakeJPEG(48, 32, TJFLAG_PROGRESSIVE);
 		std::string commentFirst = WithoutAPP0(jpeg);
 		commentFirst.insert(2, "\xFF\xFE\x00\x06" "note"s);
-		return {
+		std::vector<DecoderFixture> fixtures = {
 			// The platform's GIF decoder faults on a frame with no colour table at all.
 			{ "GIFWithoutAnyColourTable",
 				"GIF87a\x01\x00\x01\x00\x00\x00\x00\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x08\x04\x00\x01\x04\x04\x00\x2C"
@@ -253,36 +348,57 @@ namespace brx::test
 			{ "GIFCutInTheColourTable", GIF(2, true, false).substr(0, 16), ImageFormat::Unspecified, Verdict::Damaged, {} },
 			{ "GIFCutInTheFrame", GIF(2, false, true).substr(0, 27), ImageFormat::Unspecified, Verdict::Damaged, {} },
 			{ "GIFWithoutFrames", GIF(2, true, false).substr(0, 19) + "\x3B"s, ImageFormat::Unspecified, Verdict::Damaged, {} },
-			// Ancillary chunks declaring 1 to 2 GB in files of a few dozen bytes.
-			{ "PNGHugeText", PNGHugeChunk("tEXt", "Title\0abc"s, 0x48000000u), ImageFormat::Unspecified, Verdict::Damaged, {}, L"tEXt chunk of 1207959552 bytes" },
-			{ "PNGHugeInternationalText", PNGHugeChunk("iTXt", "XML\0\0\0en\0"s, 0x7FFFFFFFu), ImageFormat::Unspecified, Verdict::Damaged, {}, L"iTXt chunk" },
-			{ "PNGHugeCompressedText", PNGHugeChunk("zTXt", "Comment\0\0\x78"s, 0x40000001u), ImageFormat::Unspecified, Verdict::Damaged, {}, L"zTXt chunk" },
-			{ "PNGHugeSuggestedPalette", PNGHugeChunk("sPLT", "pal\0\x08"s, 0x60000000u), ImageFormat::Unspecified, Verdict::Damaged, {}, L"sPLT chunk" },
-			{ "PNGHugeCalibration", PNGHugeChunk("pCAL", "cal\0\0\0\0\0"s, 0x50000000u), ImageFormat::Unspecified, Verdict::Damaged, {}, L"pCAL chunk" },
-			{ "PNGHugeScale", PNGHugeChunk("sCAL", "\x01" "0.25\0"s, 0x7FFFFFF0u), ImageFormat::Unspecified, Verdict::Damaged, {}, L"sCAL chunk" },
+			// Ancillary chunks declaring 1 to 2 GB in files of a few dozen bytes: skipped as
+			// they stream past, until the bytes run out.
+			{ "PNGHugeText", PNGHugeChunk("tEXt", "Title\0abc"s, 0x48000000u), ImageFormat::Unspecified, Verdict::Damaged, {}, L"truncated" },
+			{ "PNGHugeInternationalText", PNGHugeChunk("iTXt", "XML\0\0\0en\0"s, 0x7FFFFFFFu), ImageFormat::Unspecified, Verdict::Damaged, {}, L"truncated" },
+			{ "PNGHugeCompressedText", PNGHugeChunk("zTXt", "Comment\0\0\x78"s, 0x40000001u), ImageFormat::Unspecified, Verdict::Damaged, {}, L"truncated" },
+			{ "PNGHugeSuggestedPalette", PNGHugeChunk("sPLT", "pal\0\x08"s, 0x60000000u), ImageFormat::Unspecified, Verdict::Damaged, {}, L"truncated" },
+			{ "PNGHugeCalibration", PNGHugeChunk("pCAL", "cal\0\0\0\0\0"s, 0x50000000u), ImageFormat::Unspecified, Verdict::Damaged, {}, L"truncated" },
+			{ "PNGHugeScale", PNGHugeChunk("sCAL", "\x01" "0.25\0"s, 0x7FFFFFF0u), ImageFormat::Unspecified, Verdict::Damaged, {}, L"truncated" },
 			// Benign problems keep the picture: an sRGB chunk with an unknown intent, a text chunk with a bad checksum.
 			{ "PNGBenignErrors", PNGWith(PNGChunk("sRGB", "\x09"s) + PNGChunk("tEXt", "a\0b"s).replace(11, 4, "\0\0\0\0"s)), ImageFormat::Unspecified, Verdict::Decoded, Size(1, 1) },
 			{ "PNGOrdinaryText", PNGWith(PNGChunk("tEXt", "Title\0Kestrova"s)), ImageFormat::Unspecified, Verdict::Decoded, Size(1, 1) },
+			// Chunks the engine does not use, whatever their size: neither inflated nor held.
+			{ "PNGTextBomb", PNGTextBomb(300), ImageFormat::Unspecified, Verdict::Decoded, Size(1, 1), L"", PNGWith("") },
+			{ "PNGNineMiBText", PNGWith(PNGChunk("tEXt", "Comment\0"s + std::string(9 * 1024 * 1024, 'x'))), ImageFormat::Unspecified, Verdict::Decoded, Size(1, 1), L"", PNGWith("") },
+			{ "PNGNineMiBXMP", PNGWith(PNGChunk("iTXt", "XML:com.adobe.xmp\0\0\0\0\0"s + std::string(9 * 1024 * 1024, '<'))), ImageFormat::Unspecified, Verdict::Decoded, Size(1, 1), L"", PNGWith("") },
 			// Warnings that leave every pixel: bytes between segments, before the end, in a damaged Exif block.
 			{ "JPEGBytesBetweenSegments", between, ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
 			{ "JPEGBytesBeforeEnd", std::string(jpeg).insert(end, "\x00\x00\x00\x00"s), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
+			{ "JPEGOneZeroBeforeEnd", WithZerosBeforeEnd(jpeg, 1), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
+			{ "JPEGManyZerosBeforeEnd", WithZerosBeforeEnd(jpeg, 300), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
+			{ "JPEGProgressiveZerosBeforeEnd", WithZerosBeforeEnd(progressiveWhole, 16), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", progressiveWhole },
+			// Whole scans without the end marker after them: every pixel is there.
+			{ "JPEGWithoutEnd", WithoutEnd(jpeg), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
+			{ "JPEGProgressiveWithoutEnd", WithoutEnd(progressiveWhole), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", progressiveWhole },
+			{ "JPEGZerosWithoutEnd", WithoutEnd(WithZerosBeforeEnd(jpeg, 8)), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
 			{ "JPEGDamagedExif", exif, ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
 			// Any first segment after FF D8 FF: a table, a comment.
 			{ "JPEGStartingWithATable", WithoutAPP0(jpeg), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
 			{ "JPEGStartingWithAComment", commentFirst, ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
 			// Lost pixels: a truncated file (also behind a harmless warning), corrupt entropy data.
-			{ "JPEGTruncated", jpeg.substr(0, truncated), ImageFormat::Unspecified, Verdict::Damaged, {}, L"Premature end" },
-			{ "JPEGTruncatedAfterExtraBytes", between.substr(0, truncated + 3), ImageFormat::Unspecified, Verdict::Damaged, {}, L"Premature end" },
+			{ "JPEGTruncated", jpeg.substr(0, truncated), ImageFormat::Unspecified, Verdict::Damaged, {}, L"premature end" },
+			{ "JPEGTruncatedAfterExtraBytes", between.substr(0, truncated + 3), ImageFormat::Unspecified, Verdict::Damaged, {}, L"premature end" },
+			// Cut between two scans of a progressive file: what is there decodes without a word.
+			{ "JPEGProgressiveCutBetweenScans", progressiveWhole.substr(0, Scan(progressiveWhole, 3)), ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
+			// Bytes that are not zero padding before the end may be scan data the decoder lost its way in.
+			{ "JPEGOtherBytesBeforeEnd", std::string(jpeg).insert(end, std::string(16, '\x12')), ImageFormat::Unspecified, Verdict::Damaged, {}, L"extraneous bytes" },
 			{ "JPEGProgressiveTruncatedAfterExtraBytes", progressive, ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
 			{ "JPEGCorruptEntropyAfterExtraBytes", WithBadCodes(between), ImageFormat::Unspecified, Verdict::Damaged, {}, L"Corrupt JPEG data" },
 			{ "JPEGCorruptEntropyData", WithBadCodes(jpeg), ImageFormat::Unspecified, Verdict::Damaged, {}, L"Corrupt JPEG data" },
-			{ "JPEGNoFrame", "\xFF\xD8\xFF\xE0 nonsense and more"s, ImageFormat::Unspecified, Verdict::Damaged, {}, L"no frame" },
+			{ "JPEGNoFrame", "\xFF\xD8\xFF\xE0 nonsense and more"s, ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
+			{ "JPEGTablesOnly", "\xFF\xD8\xFF\xE0\x00\x12"s + std::string(16, 'a') + "\xFF\xD9"s, ImageFormat::Unspecified, Verdict::Damaged, {}, L"no frame" },
 			{ "JPEGTooWide", std::string(jpeg).replace(Marker(jpeg, 0xC0) + 7, 2, "\x23\x28"s), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"9000 x 32" },
 			// Valid files of kinds that are not read.
 			{ "BMPVersion5Header", BMP(124, 24, 0, 0, std::string(16 + 70, '\0')), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"124 bytes" },
 			{ "BMPVersion4Header", BMP(108, 24, 0, 0, std::string(16 + 54, '\0')), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"108 bytes" },
 			{ "BMPShortPalette", BMP(40, 8, 0, 16, std::string(16 * 4 + 8, '\x01')), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"16 palette entries" },
 			{ "BMPRunLength", BMP(40, 8, 1, 0, std::string(1024 + 8, '\0')), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"compression 1" },
+			// The offset to the pixels says where they start.
+			{ "BMPOffsetIntoHeader", BMPWithGap(24, 0, false, 40), ImageFormat::Unspecified, Verdict::Damaged, {}, L"pixel offset 40" },
+			{ "BMPOffsetPastTheEnd", BMPWithGap(24, 0, false, 4000), ImageFormat::Unspecified, Verdict::Damaged, {}, L"pixel data" },
+			{ "BMPOffsetLeavingRowsOut", BMPWithGap(32, 0, false, 60), ImageFormat::Unspecified, Verdict::Damaged, {}, L"pixel data" },
 			{ "TGAColourMapped", TGA(1, 1, 8, std::string(6 + 4, '\0')), ImageFormat::TGA, Verdict::Unsupported, {}, L"type 1" },
 			{ "TGAGrey", TGA(0, 3, 8, std::string(4, '\x80')), ImageFormat::TGA, Verdict::Unsupported, {}, L"type 3" },
 			{ "PPMBinary", "P6\n2 1\n255\n\x01\x02\x03\x04\x05\x06"s, ImageFormat::PPM, Verdict::Unsupported, {}, L"P6" },
@@ -291,5 +407,16 @@ namespace brx::test
 			{ "TIFFTiled", TiledTIFF(), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"tiled" },
 			{ "Unrecognised", std::string(32, 'x'), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"not recognised" },
 		};
+		// The same picture at each depth, its pixels right after the header and palette or after a gap.
+		for (const uint16 bits : { 8, 24, 32 })
+		{
+			for (const uint32 gap : { 0, 2, 1024 })
+			{
+				fixtures.push_back({ "BMP" + std::to_string(bits) + "BitGap" + std::to_string(gap), BMPWithGap(bits, gap), ImageFormat::Unspecified,
+					Verdict::Decoded, Size(3, 2), L"", BMPPictureAsPPM() });
+			}
+		}
+		fixtures.push_back({ "BMPTopDownGap2", BMPWithGap(24, 2, true), ImageFormat::Unspecified, Verdict::Decoded, Size(3, 2), L"", BMPPictureAsPPM() });
+		return fixtures;
 	}
 }

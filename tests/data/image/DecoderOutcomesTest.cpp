@@ -1,60 +1,123 @@
+#include <utility>
+#include <vector>
 #include <gtest/gtest.h>
+#include "engine/data/image/CodecIO.h"
 #include "engine/data/image/Image.h"
 #include "engine/data/memory/ByteArray.h"
 #include "tests/data/gdiplus/GDIPlusFixture.h"
 #include "tests/data/image/DecoderFixtures.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MeteredReader.h"
 
 using namespace brx;
 
 namespace
 {
-	const wchar_t* const DamagedText = L"画像データが壊れているか不足しています";
-
-	const wchar_t* const UnsupportedText = L"対応していない画像形式です";
+	// Extra memory a decode may hold at any moment.
+	constexpr uint64 MemoryAllowance = 50ull * 1024 * 1024;
 
 	class DecoderOutcome : public testing::TestWithParam<test::DecoderFixture>
 	{
 	};
 }
 
-// Each file is decoded, or refused with one log line that says truthfully why: damaged,
-// or valid but of a kind that is not read. None is refused silently.
-TEST_P(DecoderOutcome, DecodesOrSaysWhyNot)
+// Each file is decoded, or refused as damaged or as valid but of a kind that is not read;
+// either way nothing goes to the log, and no decode holds much memory for a small file.
+TEST_P(DecoderOutcome, DecodesOrRefusesWithoutAWord)
 {
 	const test::DecoderFixture& fixture = GetParam();
 	test::GDIPlusStandIn gdiplus;
 	ASSERT_TRUE(gdiplus.started());
 	test::LogCapture log;
-	ByteArray reader(fixture.bytes.data(), static_cast<int64>(fixture.bytes.size()));
+	test::MeteredReader reader(fixture.bytes.data(), static_cast<int64>(fixture.bytes.size()));
+	const uint64 before = test::WorkingSet();
 	const Image image(reader, fixture.format);
+	String detail;
+	const detail::ImageRefusal refusal = detail::LastImageRefusal(&detail);
 
-	std::vector<String> failures;
-	for (const test::LogCapture::Line& line : log.lines())
-	{
-		if (line.level == LogLevel::Fail)
-		{
-			failures.push_back(line.text);
-		}
-	}
+	EXPECT_TRUE(log.lines().empty()) << log.texts()[0].narrow();
+	EXPECT_LT(reader.largest(), before + MemoryAllowance) << "MiB held: " << (reader.largest() - before) / (1024 * 1024);
 	if (fixture.verdict == test::Verdict::Decoded)
 	{
 		EXPECT_EQ(image.size(), fixture.size);
-		EXPECT_TRUE(failures.empty()) << (failures.empty() ? "" : failures[0].narrow());
+		EXPECT_EQ(refusal, detail::ImageRefusal::None) << detail.narrow();
 		if (!fixture.reference.empty())
 		{
 			ByteArray referenceReader(fixture.reference.data(), static_cast<int64>(fixture.reference.size()));
-			EXPECT_EQ(image.asArray(), Image(referenceReader, fixture.format).asArray()) << "every pixel as in the undamaged file";
+			EXPECT_EQ(image.asArray(), Image(referenceReader).asArray()) << "every pixel as in the undamaged file";
 		}
 		return;
 	}
 	EXPECT_TRUE(image.isEmpty());
-	ASSERT_EQ(failures.size(), 1u) << "one line for one refusal";
-	const String& text = failures[0];
-	const wchar_t* expected = (fixture.verdict == test::Verdict::Damaged) ? DamagedText : UnsupportedText;
-	EXPECT_NE(text.find(expected), String::npos) << text.narrow();
-	EXPECT_NE(text.find(fixture.detail), String::npos) << text.narrow();
+	const detail::ImageRefusal expected = (fixture.verdict == test::Verdict::Damaged) ? detail::ImageRefusal::Damaged : detail::ImageRefusal::Unsupported;
+	EXPECT_EQ(refusal, expected) << detail.narrow();
+	EXPECT_NE(detail.find(fixture.detail), String::npos) << detail.narrow();
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, DecoderOutcome, testing::ValuesIn(test::DecoderFixtures()),
-	[](const testing::TestParamInfo<test::DecoderFixture>& info) { return std::string(info.param.name); });
+	[](const testing::TestParamInfo<test::DecoderFixture>& info) { return info.param.name; });
+
+namespace
+{
+	// Where each scan's entropy data lies: from the end of its header to the next marker.
+	std::vector<std::pair<size_t, size_t>> EntropyRanges(const std::string& jpeg)
+	{
+		std::vector<std::pair<size_t, size_t>> ranges;
+		for (size_t at = jpeg.find("\xFF\xDA"); at != std::string::npos; at = jpeg.find("\xFF\xDA", at + 2))
+		{
+			const size_t start = at + 2 + ((static_cast<uint8>(jpeg[at + 2]) << 8) | static_cast<uint8>(jpeg[at + 3]));
+			size_t end = start;
+			while (end + 1 < jpeg.size() && !(static_cast<uint8>(jpeg[end]) == 0xFF && jpeg[end + 1] != '\0' && (static_cast<uint8>(jpeg[end + 1]) < 0xD0 || static_cast<uint8>(jpeg[end + 1]) > 0xD7)))
+			{
+				++end;
+			}
+			ranges.emplace_back(start, end);
+			at = end - 2;
+		}
+		return ranges;
+	}
+}
+
+// Every byte of every scan changed in turn, in a baseline and a progressive file: each
+// damaged file the library notices anything wrong with (a warning or an error when it is
+// made to stop at the first) is refused. Only changes it cannot notice at all, such as a
+// coefficient's value bits, may decode.
+TEST(DecoderOutcomes, DamagedScansAreRefused)
+{
+	test::LogCapture log;
+	tjhandle strict = tjInitDecompress();
+	ASSERT_NE(strict, nullptr);
+	for (const int flags : { 0, TJFLAG_PROGRESSIVE })
+	{
+		const std::string jpeg = test::fixture::MakeJPEG(48, 32, flags);
+		size_t changes = 0, noticed = 0;
+		for (const auto& [start, end] : EntropyRanges(jpeg))
+		{
+			for (size_t at = start; at < end; ++at)
+			{
+				for (const uint8 change : { 0x01, 0x10, 0x80, 0xFF })
+				{
+					std::string damaged = jpeg;
+					damaged[at] = static_cast<char>(static_cast<uint8>(damaged[at]) ^ change);
+					++changes;
+					Image strictImage(48, 32);
+					if (tjDecompress2(strict, reinterpret_cast<const unsigned char*>(damaged.data()), static_cast<unsigned long>(damaged.size()),
+							strictImage.dataAsUint8(), 48, 0, 32, TJPF_RGBX, TJFLAG_STOPONWARNING) == 0)
+					{
+						continue;
+					}
+					++noticed;
+					ByteArray reader(damaged.data(), static_cast<int64>(damaged.size()));
+					EXPECT_TRUE(Image(reader).isEmpty()) << (flags ? "progressive" : "baseline") << ", byte " << at << " ^ " << int{ change } << ": "
+														<< tjGetErrorStr2(strict);
+					EXPECT_EQ(detail::LastImageRefusal(), detail::ImageRefusal::Damaged);
+				}
+			}
+		}
+		// Huffman codes fall back into step soon after a damaged byte, so in a small file
+		// most changes go unnoticed by any decoder.
+		EXPECT_GT(noticed, changes / 4) << "the table is worth something only if many changes are noticed";
+	}
+	tjDestroy(strict);
+	EXPECT_TRUE(log.lines().empty());
+}

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include "engine/data/image/CodecIO.h"
 #include "engine/data/image/Image.h"
 #include "engine/data/image/dispatch/ImageDispatch.h"
 #include "tests/data/gdiplus/GDIPlusFixture.h"
@@ -147,7 +148,7 @@ namespace
 	};
 }
 
-// No decoder can end the program: what escapes one is a failed decode, logged.
+// No decoder can end the program: what escapes one is a failed decode, without a word.
 TEST(ImageFormatTest, FailedAllocationsInADecoderAreContained)
 {
 	test::LogCapture log;
@@ -155,8 +156,10 @@ TEST(ImageFormatTest, FailedAllocationsInADecoderAreContained)
 	Image image;
 	EXPECT_NO_THROW(image = Image(reader));
 	EXPECT_TRUE(image.isEmpty());
-	ASSERT_EQ(log.lines().size(), 1u);
-	EXPECT_TRUE(log.texts()[0].starts_with(L"imageImpl::Decode() : ")) << log.texts()[0].narrow();
+	String detail;
+	EXPECT_EQ(detail::LastImageRefusal(&detail), detail::ImageRefusal::Unsupported);
+	EXPECT_TRUE(detail.starts_with(L"imageImpl::Decode()")) << detail.narrow();
+	EXPECT_TRUE(log.lines().empty());
 }
 
 TEST(ImageFormatTest, PathLoadingFindsPPMByNameAndTGAByName)

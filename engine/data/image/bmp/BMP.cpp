@@ -41,10 +41,12 @@ namespace brx::bmpIO
 	Image Decode(IReader& reader)
 	{
 		constexpr const wchar_t* Name = L"bmpIO::Decode()";
+		// Offsets in the header count from the file's first byte.
+		const int64 origin = reader.getPos();
 		uint8 header[HeaderSize];
 		if (reader.read(header, static_cast<int64>(HeaderSize)) != static_cast<int64>(HeaderSize))
 		{
-			detail::LogDamagedImage(Name, L"header");
+			detail::RefuseDamagedImage(Name, L"header");
 			return {};
 		}
 		// The other header versions (core, V2 to V5) are valid files this decoder does not read.
@@ -52,12 +54,12 @@ namespace brx::bmpIO
 		if (infoSize != 40)
 		{
 			const bool known = infoSize == 12 || infoSize == 16 || infoSize == 52 || infoSize == 56 || infoSize == 64 || infoSize == 108 || infoSize == 124;
-			(known ? detail::LogUnsupportedImage : detail::LogDamagedImage)(Name, L"info header of " + ToString(infoSize) + L" bytes");
+			(known ? detail::RefuseUnsupportedImage : detail::RefuseDamagedImage)(Name, L"info header of " + ToString(infoSize) + L" bytes");
 			return {};
 		}
 		if (const uint32 compression = Get<uint32>(header, 30); compression != 0)
 		{
-			(compression <= 6 ? detail::LogUnsupportedImage : detail::LogDamagedImage)(Name, L"compression " + ToString(compression));
+			(compression <= 6 ? detail::RefuseUnsupportedImage : detail::RefuseDamagedImage)(Name, L"compression " + ToString(compression));
 			return {};
 		}
 		const int32 width = Get<int32>(header, 18);
@@ -65,19 +67,19 @@ namespace brx::bmpIO
 		const int64 height = std::llabs(static_cast<int64>(heightField));
 		if (width < 1 || height < 1)
 		{
-			detail::LogDamagedImage(Name, ToString(width) + L" x " + ToString(heightField));
+			detail::RefuseDamagedImage(Name, ToString(width) + L" x " + ToString(heightField));
 			return {};
 		}
 		if (width > Image::MaxSize || height > Image::MaxSize)
 		{
-			detail::LogUnsupportedImage(Name, ToString(width) + L" x " + ToString(heightField));
+			detail::RefuseUnsupportedImage(Name, ToString(width) + L" x " + ToString(heightField));
 			return {};
 		}
 		const bool bottomUp = heightField > 0;
 		const uint16 bitCount = Get<uint16>(header, 28);
 		if (bitCount != 8 && bitCount != 24 && bitCount != 32)
 		{
-			detail::LogUnsupportedImage(Name, ToString(uint32{ bitCount }) + L" bit");
+			detail::RefuseUnsupportedImage(Name, ToString(uint32{ bitCount }) + L" bit");
 			return {};
 		}
 		// The decoder takes the palette as 256 entries right after the header; a shorter one
@@ -87,16 +89,26 @@ namespace brx::bmpIO
 		const uint32 pixelOffset = Get<uint32>(header, 10);
 		if (bitCount == 8 && ((colorsUsed != 0 && colorsUsed < 256) || (pixelOffset != 0 && pixelOffset < HeaderSize + PaletteSize)))
 		{
-			detail::LogUnsupportedImage(Name, L"8 bit with " + ToString(colorsUsed != 0 ? colorsUsed : (pixelOffset - static_cast<uint32>(std::min<size_t>(pixelOffset, HeaderSize))) / 4) + L" palette entries");
+			detail::RefuseUnsupportedImage(Name, L"8 bit with " + ToString(colorsUsed != 0 ? colorsUsed : (pixelOffset - static_cast<uint32>(std::min<size_t>(pixelOffset, HeaderSize))) / 4) + L" palette entries");
 			return {};
 		}
-		// The palette and every row must be there (the last row's padding may be cut) before
-		// the header's sides cost any memory.
+		// The pixels start where the header says, which may leave a gap after the header and
+		// palette; 0 (left unset by some writers) means right after them. An offset into the
+		// header or palette cannot be right.
 		const int64 paletteBytes = (bitCount == 8) ? static_cast<int64>(PaletteSize) : 0;
-		const int64 lastRowBytes = (static_cast<int64>(width) * bitCount + 7) / 8;
-		if (detail::BytesLeft(reader) < paletteBytes + static_cast<int64>(RowBytes(width, bitCount)) * (height - 1) + lastRowBytes)
+		const int64 pixelsAfterHeader = static_cast<int64>(HeaderSize) + paletteBytes;
+		const int64 pixelStart = (pixelOffset == 0) ? pixelsAfterHeader : static_cast<int64>(pixelOffset);
+		if (pixelStart < pixelsAfterHeader)
 		{
-			detail::LogDamagedImage(Name, L"pixel data");
+			detail::RefuseDamagedImage(Name, L"pixel offset " + ToString(pixelOffset));
+			return {};
+		}
+		// Every row must be there (the last row's padding may be cut) before the header's
+		// sides cost any memory.
+		const int64 lastRowBytes = (static_cast<int64>(width) * bitCount + 7) / 8;
+		if (reader.size() - origin - pixelStart < static_cast<int64>(RowBytes(width, bitCount)) * (height - 1) + lastRowBytes)
+		{
+			detail::RefuseDamagedImage(Name, L"pixel data");
 			return {};
 		}
 		Image image(width, static_cast<int32>(height));
@@ -105,6 +117,7 @@ namespace brx::bmpIO
 		{
 			reader.read(palette, static_cast<int64>(PaletteSize));
 		}
+		reader.setPos(origin + pixelStart);
 		const uint32 rowBytes = RowBytes(width, bitCount);
 		const uint32 pixelBytes = bitCount / 8;
 		Array<uint8> rows(static_cast<size_t>(rowBytes) * RowGroup);

@@ -445,13 +445,13 @@ namespace brx::ddsIO
 		uint8 bytes[HeaderBytes];
 		if (reader.read(bytes, HeaderBytes) != HeaderBytes)
 		{
-			detail::LogDamagedImage(Name, L"header");
+			detail::RefuseDamagedImage(Name, L"header");
 			return Image();
 		}
 		const Header header = ParseHeader(bytes);
 		if (ReadU32(bytes, 4) != 124 || header.pixelFormat.size != 32)
 		{
-			detail::LogDamagedImage(Name, L"header size");
+			detail::RefuseDamagedImage(Name, L"header size");
 			return Image();
 		}
 
@@ -460,35 +460,35 @@ namespace brx::ddsIO
 		const uint32 mipCount = header.mipCount == 0 ? 1 : header.mipCount;
 		if (mipCount > 15)
 		{
-			detail::LogDamagedImage(Name, ToString(mipCount) + L" mip levels");
+			detail::RefuseDamagedImage(Name, ToString(mipCount) + L" mip levels");
 			return Image();
 		}
 		if (format == 0)
 		{
-			detail::LogUnsupportedImage(Name, L"pixel format or layout");
+			detail::RefuseUnsupportedImage(Name, L"pixel format or layout");
 			return Image();
 		}
 
 		if (header.width < 1 || height < 1)
 		{
-			detail::LogDamagedImage(Name, ToString(header.width) + L" x " + ToString(height));
+			detail::RefuseDamagedImage(Name, ToString(header.width) + L" x " + ToString(height));
 			return Image();
 		}
 		if (header.width > Image::MaxSize || height > Image::MaxSize)
 		{
-			detail::LogUnsupportedImage(Name, ToString(header.width) + L" x " + ToString(height));
+			detail::RefuseUnsupportedImage(Name, ToString(header.width) + L" x " + ToString(height));
 			return Image();
 		}
 		// Checked before the header's sides cost any memory.
 		const int64 needed = TopLevelBytes(format, header.width, height);
 		if (needed == 0)
 		{
-			detail::LogUnsupportedImage(Name, L"DXGI format " + ToString(format));
+			detail::RefuseUnsupportedImage(Name, L"DXGI format " + ToString(format));
 			return Image();
 		}
 		if (detail::BytesLeft(reader) < needed)
 		{
-			detail::LogDamagedImage(Name, L"pixel data");
+			detail::RefuseDamagedImage(Name, L"pixel data");
 			return Image();
 		}
 		Image image(static_cast<int32>(header.width), static_cast<int32>(height));

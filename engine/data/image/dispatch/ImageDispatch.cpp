@@ -99,7 +99,7 @@ namespace brx::imageImpl
 			case ImageFormat::PPM:
 				return ppmIO::Decode(reader);
 			default:
-				detail::LogUnsupportedImage(L"imageImpl::Decode()", L"format not recognised");
+				detail::RefuseUnsupportedImage(L"imageImpl::Decode()", L"format not recognised");
 				return {};
 			}
 		}
@@ -170,6 +170,7 @@ namespace brx::imageImpl
 
 	Image Decode(IReader& reader, ImageFormat format)
 	{
+		detail::ClearImageRefusal();
 		if (!reader.isOpened())
 		{
 			return {};
@@ -187,7 +188,7 @@ namespace brx::imageImpl
 		}
 		catch (const std::exception& error)
 		{
-			Logger::Write(LogLevel::Fail, L"imageImpl::Decode() : 画像を読み込めませんでした（" + CharacterSet::WidenASCII(error.what()) + L"）。");
+			detail::RefuseUnsupportedImage(L"imageImpl::Decode()", CharacterSet::WidenASCII(error.what()));
 			return {};
 		}
 	}

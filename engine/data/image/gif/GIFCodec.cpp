@@ -34,13 +34,13 @@ namespace brx::gifIO
 		constexpr size_t ScreenEnd = 13;
 		if (size < ScreenEnd || std::memcmp(data, "GIF", 3) != 0)
 		{
-			detail::LogDamagedImage(L"gifIO", L"no GIF header");
+			detail::RefuseDamagedImage(L"gifIO", L"no GIF header");
 			return false;
 		}
 		layout = { GetUint16(data + 6), GetUint16(data + 8), 0 };
 		if (layout.screenWidth > Image::MaxSize || layout.screenHeight > Image::MaxSize)
 		{
-			detail::LogUnsupportedImage(L"gifIO", L"screen " + ToString(layout.screenWidth) + L" x " + ToString(layout.screenHeight));
+			detail::RefuseUnsupportedImage(L"gifIO", L"screen " + ToString(layout.screenWidth) + L" x " + ToString(layout.screenHeight));
 			return false;
 		}
 		const bool globalColors = (data[10] & 0x80) != 0;
@@ -59,14 +59,14 @@ namespace brx::gifIO
 				const uint32 height = GetUint16(descriptor + 6);
 				if (width > Image::MaxSize || height > Image::MaxSize)
 				{
-					detail::LogUnsupportedImage(L"gifIO", L"frame " + ToString(frame) + L": " + ToString(width) + L" x " + ToString(height));
+					detail::RefuseUnsupportedImage(L"gifIO", L"frame " + ToString(frame) + L": " + ToString(width) + L" x " + ToString(height));
 					return false;
 				}
 				// The platform decoder faults on a frame with no colours to index: refused here.
 				const bool localColors = (descriptor[8] & 0x80) != 0;
 				if (!globalColors && !localColors)
 				{
-					detail::LogUnsupportedImage(L"gifIO", L"frame " + ToString(frame) + L" has no colour table");
+					detail::RefuseUnsupportedImage(L"gifIO", L"frame " + ToString(frame) + L" has no colour table");
 					return false;
 				}
 				pos += 10 + (localColors ? 3u << ((descriptor[8] & 7) + 1) : 0);
@@ -91,7 +91,7 @@ namespace brx::gifIO
 		Layout layout;
 		if (size <= 0 || reader.lookahead(data.data(), size) != size)
 		{
-			detail::LogDamagedImage(L"gifIO::Decode()", L"no data");
+			detail::RefuseDamagedImage(L"gifIO::Decode()", L"no data");
 			return Image();
 		}
 		if (!ReadLayout(data.data(), data.size(), layout))
@@ -102,7 +102,7 @@ namespace brx::gifIO
 		IBrixGDIPlus* gdiplus = detail::CurrentGDIPlus();
 		if (!gdiplus)
 		{
-			detail::LogUnsupportedImage(L"gifIO::Decode()", L"no GDI+ component");
+			detail::RefuseUnsupportedImage(L"gifIO::Decode()", L"no GDI+ component");
 			return Image();
 		}
 		return gdiplus->decode(reader);

@@ -184,7 +184,7 @@ namespace brx::jp2IO
 		const Codec codec(opj_create_decompress(OPJ_CODEC_JP2));
 		if (!codec)
 		{
-			detail::LogDamagedImage(Name, L"no decoder");
+			detail::RefuseDamagedImage(Name, L"no decoder");
 			return {};
 		}
 		Silence(codec.get());
@@ -193,7 +193,7 @@ namespace brx::jp2IO
 		if (!stream || !opj_setup_decoder(codec.get(), &parameters) || !opj_read_header(stream.get(), codec.get(), &decoded))
 		{
 			opj_image_destroy(decoded);
-			detail::LogDamagedImage(Name, L"header");
+			detail::RefuseDamagedImage(Name, L"header");
 			return {};
 		}
 		const LibraryImage source(decoded);
@@ -201,18 +201,18 @@ namespace brx::jp2IO
 		// library allocates them.
 		if (!FitsImage(*source))
 		{
-			detail::LogUnsupportedImage(Name, ToString(source->numcomps) + L" components, " + ToString(source->x1) + L" x " + ToString(source->y1));
+			detail::RefuseUnsupportedImage(Name, ToString(source->numcomps) + L" components, " + ToString(source->x1) + L" x " + ToString(source->y1));
 			return {};
 		}
 		if (!opj_decode(codec.get(), stream.get(), source.get()) || !opj_end_decompress(codec.get(), stream.get()))
 		{
-			detail::LogDamagedImage(Name, L"codestream");
+			detail::RefuseDamagedImage(Name, L"codestream");
 			return {};
 		}
 		Image image(static_cast<int32>(source->x1), static_cast<int32>(source->y1));
 		if (image.isEmpty() || source->numcomps == 0)
 		{
-			detail::LogDamagedImage(Name, L"no components");
+			detail::RefuseDamagedImage(Name, L"no components");
 			return {};
 		}
 		// A grey file has one component: it stands for all three channels rather than
@@ -223,7 +223,7 @@ namespace brx::jp2IO
 			channels[c] = &source->comps[source->numcomps >= 3 ? c : 0];
 			if (!channels[c]->data)
 			{
-				detail::LogDamagedImage(Name, L"component " + ToString(c) + L" without samples");
+				detail::RefuseDamagedImage(Name, L"component " + ToString(c) + L" without samples");
 				return {};
 			}
 		}

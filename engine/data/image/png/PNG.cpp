@@ -1,5 +1,4 @@
 #include "engine/data/image/png/PNG.h"
-#include <cstdio>
 #include <string>
 #include <png.h>
 #include "engine/core/text/CharacterSet.h"
@@ -13,20 +12,28 @@ namespace brx::pngIO
 	{
 		constexpr double ScreenGamma = 2.2;
 
-		// Ancillary chunks (text, profiles) above this size fail the decode.
+		// Decompressed ancillary data (a colour profile) above this size fails the decode.
 		constexpr png_alloc_size_t MaxChunkBytes = 8 * 1024 * 1024;
 
 		constexpr png_uint_32 MaxAncillaryChunks = 1000;
 
-		// What a decode met, for the log line of a refusal.
+		// Ancillary chunks that cannot change the decoded pixels. They are skipped as they
+		// stream past: text, metadata and palettes suggested for other screens would
+		// otherwise be inflated and held until the decode ends, whatever their size.
+		// gAMA, sRGB and iCCP stay, since each can set the gamma the pixels are corrected by.
+		constexpr png_byte UnusedChunks[] = {
+			'b', 'K', 'G', 'D', '\0', 'c', 'H', 'R', 'M', '\0', 'e', 'X', 'I', 'f', '\0', 'h', 'I', 'S', 'T', '\0',
+			'i', 'T', 'X', 't', '\0', 'o', 'F', 'F', 's', '\0', 'p', 'C', 'A', 'L', '\0', 'p', 'H', 'Y', 's', '\0',
+			's', 'B', 'I', 'T', '\0', 's', 'C', 'A', 'L', '\0', 's', 'P', 'L', 'T', '\0', 't', 'E', 'X', 't', '\0',
+			't', 'I', 'M', 'E', '\0', 'z', 'T', 'X', 't', '\0',
+		};
+
+		// What a decode met, for the reason of a refusal.
 		struct Report
 		{
 			std::string error;
 
 			std::string lastWarning;
-
-			// The file is well formed but asks for more than the engine takes.
-			bool unsupported = false;
 		};
 
 		// libpng's errors end in a long jump back to the setjmp of the caller; its own printing is kept quiet.
@@ -49,48 +56,12 @@ namespace brx::pngIO
 			}
 		}
 
-		[[nodiscard]] uint32 BigEndian(const png_const_bytep bytes) noexcept
-		{
-			return (static_cast<uint32>(bytes[0]) << 24) | (static_cast<uint32>(bytes[1]) << 16) | (static_cast<uint32>(bytes[2]) << 8) | bytes[3];
-		}
-
-		// An ancillary chunk over the limit fails at its header. The library's own limit only
-		// warns on reading, and the chunk would then be allocated at its declared size (up to
-		// 2 GiB) before its bytes were found missing.
-		void CheckChunkHeader(png_structp png, const png_const_bytep header, const int64 bytesLeft)
-		{
-			const uint32 length = BigEndian(header);
-			const bool ancillary = (header[4] & 0x20) != 0;
-			if (!ancillary || length <= MaxChunkBytes)
-			{
-				return;
-			}
-			// A damaged type may hold any byte; the log line keeps to letters.
-			char type[5] = {};
-			for (int32 i = 0; i < 4; ++i)
-			{
-				const uint8 c = header[4 + i];
-				type[i] = ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') ? static_cast<char>(c) : '?';
-			}
-			char message[64];
-			std::snprintf(message, sizeof(message), "%s chunk of %lu bytes", type, static_cast<unsigned long>(length));
-			if (auto* report = static_cast<Report*>(png_get_error_ptr(png)))
-			{
-				report->unsupported = bytesLeft >= static_cast<int64>(length) + 4;
-			}
-			png_error(png, message);
-		}
-
 		void ReadData(png_structp png, png_bytep data, const png_size_t size)
 		{
 			auto* reader = static_cast<IReader*>(png_get_io_ptr(png));
 			if (reader->read(data, static_cast<int64>(size)) != static_cast<int64>(size))
 			{
 				png_error(png, "truncated");
-			}
-			if (size == 8 && (png_get_io_state(png) & PNG_IO_MASK_LOC) == PNG_IO_CHUNK_HDR)
-			{
-				CheckChunkHeader(png, data, detail::BytesLeft(*reader));
 			}
 		}
 
@@ -157,11 +128,11 @@ namespace brx::pngIO
 				return false;
 			}
 			png_set_read_fn(png, &reader, ReadData);
-			// Without these a chunk may claim up to 2 GiB and be allocated before its bytes are
-			// found missing, and the library's own side limit is far above the engine's.
+			// The library's own side limit is far above the engine's.
 			png_set_user_limits(png, Image::MaxSize, Image::MaxSize);
 			png_set_chunk_malloc_max(png, MaxChunkBytes);
 			png_set_chunk_cache_max(png, MaxAncillaryChunks);
+			png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, UnusedChunks, static_cast<int>(sizeof(UnusedChunks) / 5));
 			png_read_info(png, info);
 			RequestTransformations(png, info);
 			png_read_update_info(png, info);
@@ -220,14 +191,14 @@ namespace brx::pngIO
 		png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &report, OnError, OnWarning);
 		if (!png)
 		{
-			detail::LogDamagedImage(L"pngIO::Decode()", L"no decoder");
+			detail::RefuseDamagedImage(L"pngIO::Decode()", L"no decoder");
 			return {};
 		}
 		png_infop info = png_create_info_struct(png);
 		if (!info)
 		{
 			png_destroy_read_struct(&png, nullptr, nullptr);
-			detail::LogDamagedImage(L"pngIO::Decode()", L"no decoder");
+			detail::RefuseDamagedImage(L"pngIO::Decode()", L"no decoder");
 			return {};
 		}
 		Image image;
@@ -239,13 +210,13 @@ namespace brx::pngIO
 			// A side over the engine's limit shows as a warning before the header's error.
 			const bool overLimit = report.lastWarning.find("exceeds user limit") != std::string::npos;
 			const String reason = CharacterSet::WidenASCII(overLimit ? report.lastWarning : report.error);
-			if (report.unsupported || overLimit)
+			if (overLimit)
 			{
-				detail::LogUnsupportedImage(L"pngIO::Decode()", reason);
+				detail::RefuseUnsupportedImage(L"pngIO::Decode()", reason);
 			}
 			else
 			{
-				detail::LogDamagedImage(L"pngIO::Decode()", reason);
+				detail::RefuseDamagedImage(L"pngIO::Decode()", reason);
 			}
 			return {};
 		}

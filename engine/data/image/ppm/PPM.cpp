@@ -104,11 +104,11 @@ namespace brx::ppmIO
 			const bool otherKind = data.size() >= 2 && data[0] == 'P' && data[1] != 0 && std::strchr("124567", data[1]);
 			if (otherKind)
 			{
-				detail::LogUnsupportedImage(Name, String(L"P") + static_cast<wchar_t>(data[1]));
+				detail::RefuseUnsupportedImage(Name, String(L"P") + static_cast<wchar_t>(data[1]));
 			}
 			else
 			{
-				detail::LogDamagedImage(Name, reason);
+				detail::RefuseDamagedImage(Name, reason);
 			}
 		}
 
@@ -125,7 +125,7 @@ namespace brx::ppmIO
 			}
 			if (width > Image::MaxSize || height > Image::MaxSize)
 			{
-				detail::LogUnsupportedImage(Name, ToString(int32{ width }) + L" x " + ToString(int32{ height }));
+				detail::RefuseUnsupportedImage(Name, ToString(int32{ width }) + L" x " + ToString(int32{ height }));
 				return {};
 			}
 			int maxValue = 0;
@@ -137,7 +137,7 @@ namespace brx::ppmIO
 			// Samples of two bytes are valid but not read.
 			if (maxValue > 255)
 			{
-				detail::LogUnsupportedImage(Name, L"maximum value " + ToString(int32{ maxValue }));
+				detail::RefuseUnsupportedImage(Name, L"maximum value " + ToString(int32{ maxValue }));
 				return {};
 			}
 			// Every sample takes a digit and a separator: a header alone costs no pixel memory.
@@ -175,7 +175,7 @@ namespace brx::ppmIO
 		BinaryReader reader(path);
 		if (!reader.isOpened())
 		{
-			detail::LogDamagedImage(L"ppmIO::DecodeFile()", L"cannot open \"" + path + L"\"");
+			detail::RefuseDamagedImage(L"ppmIO::DecodeFile()", L"cannot open \"" + path + L"\"");
 			return {};
 		}
 		return Decode(reader);
@@ -186,13 +186,13 @@ namespace brx::ppmIO
 		const int64 size = detail::BytesLeft(reader);
 		if (size > MaxStreamSize)
 		{
-			detail::LogUnsupportedImage(Name, ToString(size) + L" bytes");
+			detail::RefuseUnsupportedImage(Name, ToString(size) + L" bytes");
 			return {};
 		}
 		const Array<uint8> data = detail::ReadToEnd(reader);
 		if (static_cast<int64>(data.size()) != size)
 		{
-			detail::LogDamagedImage(Name, L"short read");
+			detail::RefuseDamagedImage(Name, L"short read");
 			return {};
 		}
 		return Parse(data);

@@ -26,7 +26,7 @@ namespace brx::tgaIO
 		uint8 header[HeaderSize];
 		if (reader.read(header, static_cast<int64>(HeaderSize)) != static_cast<int64>(HeaderSize))
 		{
-			detail::LogDamagedImage(L"tgaIO::Decode()", L"header");
+			detail::RefuseDamagedImage(L"tgaIO::Decode()", L"header");
 			return {};
 		}
 		const uint8 bitCount = header[16];
@@ -35,7 +35,7 @@ namespace brx::tgaIO
 		// grey and run-length files are valid; only uncompressed true colour is read.
 		if (header[2] != UncompressedTrueColor || (bitCount != 24 && bitCount != 32))
 		{
-			detail::LogUnsupportedImage(L"tgaIO::Decode()", L"type " + ToString(uint32{ header[2] }) + L", " + ToString(uint32{ bitCount }) + L" bit");
+			detail::RefuseUnsupportedImage(L"tgaIO::Decode()", L"type " + ToString(uint32{ header[2] }) + L", " + ToString(uint32{ bitCount }) + L" bit");
 			return {};
 		}
 		const int32 width = GetUint16(header + 12);
@@ -43,7 +43,7 @@ namespace brx::tgaIO
 		if (width < 1 || width > Image::MaxSize || height < 1 || height > Image::MaxSize)
 		{
 			const bool empty = width < 1 || height < 1;
-			(empty ? detail::LogDamagedImage : detail::LogUnsupportedImage)(L"tgaIO::Decode()", ToString(width) + L" x " + ToString(height));
+			(empty ? detail::RefuseDamagedImage : detail::RefuseUnsupportedImage)(L"tgaIO::Decode()", ToString(width) + L" x " + ToString(height));
 			return {};
 		}
 		// The ID field and any colour map (unused by true-colour pixels) come before the pixels.
@@ -52,7 +52,7 @@ namespace brx::tgaIO
 		const size_t rowBytes = static_cast<size_t>(width) * pixelBytes;
 		if (detail::BytesLeft(reader) < header[0] + mapBytes + static_cast<int64>(rowBytes) * height)
 		{
-			detail::LogDamagedImage(L"tgaIO::Decode()", L"pixel data");
+			detail::RefuseDamagedImage(L"tgaIO::Decode()", L"pixel data");
 			return {};
 		}
 		reader.setPos(reader.getPos() + header[0] + mapBytes);
@@ -63,7 +63,7 @@ namespace brx::tgaIO
 		{
 			if (reader.read(row.data(), static_cast<int64>(rowBytes)) != static_cast<int64>(rowBytes))
 			{
-				detail::LogDamagedImage(L"tgaIO::Decode()", L"pixel data");
+				detail::RefuseDamagedImage(L"tgaIO::Decode()", L"pixel data");
 				return {};
 			}
 			const uint8* src = row.data();

@@ -95,7 +95,7 @@ namespace brx::tiffIO
 		TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
 		if (!options)
 		{
-			detail::LogDamagedImage(Name, L"no decoder");
+			detail::RefuseDamagedImage(Name, L"no decoder");
 			return {};
 		}
 		TIFFOpenOptionsSetMaxSingleMemAlloc(options, MaxLibraryAllocation);
@@ -103,7 +103,7 @@ namespace brx::tiffIO
 		TIFFOpenOptionsFree(options);
 		if (!tiff)
 		{
-			detail::LogDamagedImage(Name, L"no readable directory");
+			detail::RefuseDamagedImage(Name, L"no readable directory");
 			return {};
 		}
 		uint32_t width = 0, height = 0;
@@ -115,25 +115,25 @@ namespace brx::tiffIO
 		TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_BITSPERSAMPLE, &bits);
 		if (width < 1 || height < 1)
 		{
-			detail::LogDamagedImage(Name, ToString(width) + L" x " + ToString(height));
+			detail::RefuseDamagedImage(Name, ToString(width) + L" x " + ToString(height));
 			return {};
 		}
 		if (width > Image::MaxSize || height > Image::MaxSize)
 		{
-			detail::LogUnsupportedImage(Name, ToString(width) + L" x " + ToString(height));
+			detail::RefuseUnsupportedImage(Name, ToString(width) + L" x " + ToString(height));
 			return {};
 		}
 		// Tiles are valid, but the scan-line reads cannot take them.
 		if (TIFFIsTiled(tiff.get()))
 		{
-			detail::LogUnsupportedImage(Name, L"tiled");
+			detail::RefuseUnsupportedImage(Name, L"tiled");
 			return {};
 		}
 		const bool interleaved = (planar == PLANARCONFIG_CONTIG) && (samples == 3 || samples == 4);
 		const bool separate = (planar == PLANARCONFIG_SEPARATE) && (samples == 3);
 		if ((!interleaved && !separate) || bits != 8)
 		{
-			detail::LogUnsupportedImage(Name, ToString(uint32{ samples }) + L" x " + ToString(uint32{ bits }) + L" bit");
+			detail::RefuseUnsupportedImage(Name, ToString(uint32{ samples }) + L" x " + ToString(uint32{ bits }) + L" bit");
 			return {};
 		}
 		const size_t lineSize = std::max<size_t>(static_cast<size_t>(std::max<tmsize_t>(0, TIFFScanlineSize(tiff.get()))),
@@ -156,7 +156,7 @@ namespace brx::tiffIO
 			}
 			if (!read)
 			{
-				detail::LogDamagedImage(Name, L"line " + ToString(y));
+				detail::RefuseDamagedImage(Name, L"line " + ToString(y));
 				return {};
 			}
 			// The whole image is allocated once the first line has decoded: a header alone

@@ -59,7 +59,7 @@ namespace brx::webpIO
 		WebPDecoderConfig config;
 		if (!WebPInitDecoderConfig(&config))
 		{
-			detail::LogDamagedImage(Name, L"no decoder");
+			detail::RefuseDamagedImage(Name, L"no decoder");
 			return {};
 		}
 		config.output.colorspace = MODE_RGBA;
@@ -68,12 +68,12 @@ namespace brx::webpIO
 		const Array<uint8> data = detail::ReadToEnd(reader);
 		if (static_cast<int64>(data.size()) != expected)
 		{
-			detail::LogDamagedImage(Name, L"short read");
+			detail::RefuseDamagedImage(Name, L"short read");
 			return {};
 		}
 		if (const VP8StatusCode status = WebPGetFeatures(data.data(), data.size(), &config.input); status != VP8_STATUS_OK)
 		{
-			(status == VP8_STATUS_UNSUPPORTED_FEATURE ? detail::LogUnsupportedImage : detail::LogDamagedImage)(Name, L"status " + ToString(static_cast<int32>(status)));
+			(status == VP8_STATUS_UNSUPPORTED_FEATURE ? detail::RefuseUnsupportedImage : detail::RefuseDamagedImage)(Name, L"status " + ToString(static_cast<int32>(status)));
 			return {};
 		}
 		// The library takes sides up to 16383: checked before it allocates anything.
@@ -81,7 +81,7 @@ namespace brx::webpIO
 		const int height = config.input.height;
 		if (width < 1 || width > Image::MaxSize || height < 1 || height > Image::MaxSize)
 		{
-			(width < 1 || height < 1 ? detail::LogDamagedImage : detail::LogUnsupportedImage)(Name, ToString(int32{ width }) + L" x " + ToString(int32{ height }));
+			(width < 1 || height < 1 ? detail::RefuseDamagedImage : detail::RefuseUnsupportedImage)(Name, ToString(int32{ width }) + L" x " + ToString(int32{ height }));
 			return {};
 		}
 		// Decoded straight into the image: no second copy of the pixels.
@@ -94,7 +94,7 @@ namespace brx::webpIO
 		const VP8StatusCode status = WebPDecode(data.data(), data.size(), &config);
 		if (status != VP8_STATUS_OK)
 		{
-			(status == VP8_STATUS_UNSUPPORTED_FEATURE ? detail::LogUnsupportedImage : detail::LogDamagedImage)(Name, L"status " + ToString(static_cast<int32>(status)));
+			(status == VP8_STATUS_UNSUPPORTED_FEATURE ? detail::RefuseUnsupportedImage : detail::RefuseDamagedImage)(Name, L"status " + ToString(static_cast<int32>(status)));
 			return {};
 		}
 		return image;
