@@ -105,6 +105,18 @@ namespace
 			return FileSystem::FullPath(folder / L"Stage/" + name);
 		}
 
+		// As the scene does: the capture frame's end asks for the thumbnail.
+		void asksForThumbnails()
+		{
+			panels = [this] {
+				file.update();
+				if (EditorState::Instance().captureFrame)
+				{
+					saveEditorThumbnail();
+				}
+			};
+		}
+
 		[[nodiscard]] std::string mapOf(const wchar_t* name) const
 		{
 			return test::ReadFileBytes(folder / L"Stage/" + name + L"/map.csv");
@@ -319,14 +331,7 @@ namespace
 		{
 			return;
 		}
-		// As the scene does: the capture frame's end asks for the thumbnail.
-		panels = [this] {
-			file.update();
-			if (EditorState::Instance().captureFrame)
-			{
-				saveEditorThumbnail();
-			}
-		};
+		asksForThumbnails();
 		file.option.window.toggleSwitch(L"ts1").widget->isOn = true;
 		const String thumb = folder / L"Stage/a/thumb.png";
 		const struct
@@ -387,13 +392,7 @@ namespace
 		{
 			return;
 		}
-		panels = [this] {
-			file.update();
-			if (EditorState::Instance().captureFrame)
-			{
-				saveEditorThumbnail();
-			}
-		};
+		asksForThumbnails();
 		// Green where the frame is never green: an old picture the new cut cannot match.
 		const Image old(960, 540, Color(0, 255, 0, 255));
 		const String thumb = folder / L"Stage/a/thumb.png";
