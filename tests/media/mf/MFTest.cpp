@@ -549,7 +549,9 @@ namespace brx::test
 		EXPECT_EQ(states[2].references, 1u);
 		reader.release();
 		closer.join();
-		// The one being served was completed; the queued ones never were.
+		// The one being served was completed; the queued ones never were. The framework
+		// invokes callbacks from its own queue, which a loaded machine may serve late.
+		EXPECT_TRUE(callback.waitFor(1));
 		EXPECT_EQ(callback.results.size(), 1u);
 	}
 
