@@ -183,6 +183,9 @@ void TbStageEditorMenuFile::update()
 	{
 		const bool written = state.thumbnailWritten.get();
 		state.thumbnailWritten = {};
+		// The file is written presents after the capture frame, whose refresh found the
+		// previous one.
+		info.update();
 		if (!written)
 		{
 			EditorShowError(SaveFailedMessage);

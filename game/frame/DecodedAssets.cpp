@@ -45,16 +45,26 @@ struct DecodedAssets::Decoded
 		bytes = brx::ByteArray(std::move(data));
 	}
 
-	void decode()
+	// Never throws: it runs at the top of the workers, and a caller waits for its end.
+	void decode(const Decoders& decoders) noexcept
 	{
-		const brx::ScopedLogRecording recording(log);
-		if (kind == Kind::Image)
+		try
 		{
-			image = brx::Image(bytes);
+			const brx::ScopedLogRecording recording(log);
+			if (kind == Kind::Image)
+			{
+				image = decoders.image(bytes);
+			}
+			else
+			{
+				wave = decoders.wave(bytes);
+			}
 		}
-		else
+		catch (...)
 		{
-			wave = brx::Wave(bytes, brx::AudioFormat::Unspecified);
+			// Empty, as for a broken entry; the load that takes it reports it so.
+			image = brx::Image();
+			wave = brx::Wave();
 		}
 		bytes = brx::ByteArray();
 	}
@@ -83,8 +93,17 @@ unsigned DecodedAssets::DefaultWorkers()
 	return std::max(1u, HardwareThreads() - 1);
 }
 
-DecodedAssets::DecodedAssets(const unsigned workers)
+DecodedAssets::Decoders DecodedAssets::EngineDecoders()
+{
+	return Decoders{
+		[](brx::ByteArray& bytes) { return brx::Image(bytes); },
+		[](brx::ByteArray& bytes) { return brx::Wave(bytes, brx::AudioFormat::Unspecified); },
+	};
+}
+
+DecodedAssets::DecodedAssets(const unsigned workers, Decoders decoders)
 	: m_maxWorkers(std::max(1u, workers))
+	, m_decoders(std::move(decoders))
 {
 }
 
@@ -192,7 +211,7 @@ void DecodedAssets::work()
 		}
 		decoded->state = Decoded::State::Running;
 		lock.unlock();
-		decoded->decode();
+		decoded->decode(m_decoders);
 		lock.lock();
 		decoded->state = Decoded::State::Done;
 		m_changed.notify_all();
@@ -207,7 +226,7 @@ void DecodedAssets::finish(Decoded& decoded)
 	{
 		decoded.state = Decoded::State::Running;
 		lock.unlock();
-		decoded.decode();
+		decoded.decode(m_decoders);
 		lock.lock();
 		decoded.state = Decoded::State::Done;
 		m_changed.notify_all();

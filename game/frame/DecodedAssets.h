@@ -1,6 +1,7 @@
 #pragma once
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include "engine/core/text/String.h"
 #include "engine/data/archive/FileArchive.h"
 #include "engine/data/image/Image.h"
+#include "engine/data/memory/ByteArray.h"
 #include "engine/media/sound/Wave.h"
 
 // Pictures and sounds of archive entries, decoded ahead on worker threads and kept. The
@@ -18,7 +20,8 @@
 // Whatever reading and decoding an entry logs is written when the entry is taken, each
 // time, so the log reads as if it had been decoded there and then.
 // Used from one thread at a time (the loading begun at program entry, then the game thread
-// once it has joined that); the workers only decode.
+// once it has joined that); the workers only decode. A decode that throws gives an empty
+// entry, on a worker as on the caller, so a failure is reported by the load that takes it.
 class DecodedAssets
 {
 public:
@@ -35,10 +38,20 @@ public:
 		brx::String path;
 	};
 
+	// How entry bytes become pictures and sounds (reading moves the bytes' position).
+	struct Decoders
+	{
+		std::function<brx::Image(brx::ByteArray&)> image;
+
+		std::function<brx::Wave(brx::ByteArray&)> wave;
+	};
+
 	[[nodiscard]] static DecodedAssets& Instance();
 
+	[[nodiscard]] static Decoders EngineDecoders();
+
 	// At most `workers` threads decode (at least one).
-	explicit DecodedAssets(unsigned workers = DefaultWorkers());
+	explicit DecodedAssets(unsigned workers = DefaultWorkers(), Decoders decoders = EngineDecoders());
 
 	~DecodedAssets();
 
@@ -94,6 +107,8 @@ private:
 	void stopWorkers();
 
 	unsigned m_maxWorkers;
+
+	const Decoders m_decoders;
 
 	std::map<Key, std::shared_ptr<Decoded>> m_entries;
 

@@ -16,6 +16,24 @@ LoadingAhead& LoadingAhead::Instance()
 	return SingletonInstance<LoadingAhead>();
 }
 
+LoadingAhead::Steps LoadingAhead::GameSteps()
+{
+	return Steps{
+		[](const AssetSources& sources)
+		{
+			AssetArchives::Instance().openAhead(sources);
+			SoundManager::prefetchEffects();
+			TextureManager::prefetch();
+		},
+		[] { SoundManager::prefetch(); },
+	};
+}
+
+LoadingAhead::LoadingAhead(Steps steps)
+	: m_steps(std::move(steps))
+{
+}
+
 void LoadingAhead::start(const AssetSources& sources)
 {
 	const std::lock_guard joining(m_joining);
@@ -33,16 +51,26 @@ void LoadingAhead::start(const AssetSources& sources)
 
 void LoadingAhead::run(const AssetSources& sources)
 {
+	try
+	{
+		runSteps(sources);
+	}
+	catch (...)
+	{
+		// Nothing is lost: what was not read ahead is read in Main's turn.
+	}
+}
+
+void LoadingAhead::runSteps(const AssetSources& sources)
+{
 	DecodedAssets::Instance().setMaxWorkers(std::min(WorkersBesideTheStartUp, DecodedAssets::DefaultWorkers()));
-	AssetArchives::Instance().openAhead(sources);
-	SoundManager::prefetchEffects();
-	TextureManager::prefetch();
+	m_steps.beforeDecoders(sources);
 	std::unique_lock lock(m_mutex);
 	m_changed.wait(lock, [this] { return m_decodersReady || m_stopping; });
 	if (!m_stopping)
 	{
 		lock.unlock();
-		SoundManager::prefetch();
+		m_steps.afterDecoders();
 	}
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include "game/frame/AssetArchives.h"
@@ -8,11 +9,25 @@
 // opened and every picture and effect is queued for the decoding workers, then the music
 // once its decoder has started, all without a word, on a thread of its own so that the
 // start-up does not wait for the reading. Main's loads then take each asset in their turn
-// and say what they say there.
+// and say what they say there. start begins the thread, wait and stop join it; it touches
+// the archives and the decoded assets only until it is joined. Whatever it throws ends the
+// reading ahead and nothing else: Main's loads do that work again and report there.
 class LoadingAhead
 {
 public:
+	// What is read ahead: what needs nothing of the engine, then what needs its decoders.
+	struct Steps
+	{
+		std::function<void(const AssetSources&)> beforeDecoders;
+
+		std::function<void()> afterDecoders;
+	};
+
 	[[nodiscard]] static LoadingAhead& Instance();
+
+	[[nodiscard]] static Steps GameSteps();
+
+	explicit LoadingAhead(Steps steps = GameSteps());
 
 	// Once per run, before the engine starts its components.
 	void start(const AssetSources& sources = AssetSources());
@@ -36,6 +51,10 @@ public:
 
 private:
 	void run(const AssetSources& sources);
+
+	void runSteps(const AssetSources& sources);
+
+	const Steps m_steps;
 
 	std::mutex m_mutex;
 

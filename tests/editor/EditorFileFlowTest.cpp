@@ -4,10 +4,13 @@
 #include <vector>
 #include <windows.h>
 #include "engine/data/filesystem/FileSystem.h"
+#include "engine/graphics2d/d3d11/D3D11Device.h"
 #include "engine/graphics2d/d3d11/IBrixGraphics.h"
+#include "engine/graphics2d/texture/IBrixTexture.h"
 #include "game/editor/EditorFilePanels.h"
 #include "tests/editor/EditorSystemFixture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TextureReadBack.h"
 
 // New, Open, Save and SaveAs over a small stage folder, with scripted answers for the
 // folder dialog and the message boxes.
@@ -28,6 +31,15 @@ namespace
 	[[nodiscard]] bool Near(const Color& a, const Color& b)
 	{
 		return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2 && std::abs(a.a - b.a) <= 2;
+	}
+
+	// What the running engine holds for the file-info panel's picture.
+	[[nodiscard]] Image ShownThumbnail(const TbStageEditorMenuFileInfo& info)
+	{
+		const Texture& texture = info.window.texture(L"ThumbnailTexture").texture;
+		D3D11Device* const device = BrixEngine::GetGraphics()->getDevice();
+		const Size size = texture.size();
+		return test::ReadBack(device->getDevice(), device->getContext(), BrixEngine::GetTexture()->getTexture2D(texture.id()), Rect(0, 0, size.x, size.y));
 	}
 
 	class EditorFileFlowTest : public kestrova::test::EditorWindowTest
@@ -91,6 +103,18 @@ namespace
 		[[nodiscard]] String stageFolder(const wchar_t* name) const
 		{
 			return FileSystem::FullPath(folder / L"Stage/" + name);
+		}
+
+		// As the scene does: the capture frame's end asks for the thumbnail.
+		void asksForThumbnails()
+		{
+			panels = [this] {
+				file.update();
+				if (EditorState::Instance().captureFrame)
+				{
+					saveEditorThumbnail();
+				}
+			};
 		}
 
 		[[nodiscard]] std::string mapOf(const wchar_t* name) const
@@ -307,14 +331,7 @@ namespace
 		{
 			return;
 		}
-		// As the scene does: the capture frame's end asks for the thumbnail.
-		panels = [this] {
-			file.update();
-			if (EditorState::Instance().captureFrame)
-			{
-				saveEditorThumbnail();
-			}
-		};
+		asksForThumbnails();
 		file.option.window.toggleSwitch(L"ts1").widget->isOn = true;
 		const String thumb = folder / L"Stage/a/thumb.png";
 		const struct
@@ -364,6 +381,54 @@ namespace
 			{
 				EXPECT_EQ(written.substr(1, 3), "PNG");
 			}
+		}
+	}
+
+	// The thumbnail is written presents after the save's capture frame: the panel shows the
+	// new cut once it is there, and the old one when the switch leaves it.
+	TEST_F(EditorFileFlowTest, TheInfoPanelShowsTheThumbnailTheSaveLeaves)
+	{
+		if (!ready())
+		{
+			return;
+		}
+		asksForThumbnails();
+		// Green where the frame is never green: an old picture the new cut cannot match.
+		const Image old(960, 540, Color(0, 255, 0, 255));
+		const String thumb = folder / L"Stage/a/thumb.png";
+		const struct
+		{
+			const char* what;
+
+			bool thumbnailOn;
+		} cases[] = {
+			{ "the switch on: the new cut", true },
+			{ "the switch off: the old picture", false },
+		};
+		for (const auto& c : cases)
+		{
+			SCOPED_TRACE(c.what);
+			ASSERT_TRUE(old.save(thumb));
+			StageData& stage = StageData::Instance();
+			stage.saveFolder = stageFolder(L"a");
+			stage.saveName = L"a";
+			const Image oldPreview = SavedThumbnailPreview();
+			file.option.window.toggleSwitch(L"ts1").widget->isOn = c.thumbnailOn;
+			step();
+
+			click(file.window, L"Save");
+			EditorState& state = EditorState::Instance();
+			ASSERT_EQ(state.thumbnailWritten.valid(), c.thumbnailOn);
+			// The capture frame and its refresh come first, then the answer when there is one.
+			for (int frame = 0; frame < 200 && (frame < 3 || state.thumbnailWritten.valid()); ++frame)
+			{
+				(void)BrixEngine::GetGraphics()->present();
+				step();
+			}
+			ASSERT_FALSE(state.thumbnailWritten.valid());
+			const Image onDisk = SavedThumbnailPreview();
+			EXPECT_EQ(test::CountDifferentPixels(onDisk, oldPreview, 0) != 0, c.thumbnailOn) << "the file was written only with the switch on";
+			EXPECT_EQ(test::CountDifferentPixels(ShownThumbnail(file.info), onDisk, 0), 0u);
 		}
 	}
 }

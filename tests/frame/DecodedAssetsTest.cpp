@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 #include "engine/core/color/Color.h"
@@ -288,5 +289,50 @@ namespace
 		EXPECT_EQ(decoded.image(first, L"Texture/a.png").width(), 5);
 		EXPECT_EQ(decoded.image(second, L"Texture/a.png").width(), 7);
 		EXPECT_EQ(decoded.image(first, L"Texture/a.png").width(), 5);
+	}
+
+	// A decoder that throws, on a worker or at the load, gives an empty entry and nothing
+	// else: the other entries decode, and the game goes on to report the empty one.
+	TEST(DecodedAssets, ADecoderThatThrowsGivesAnEmptyEntry)
+	{
+		const std::vector<Asset> assets = {
+			{ L"Texture/a.png", Kind::Image, Png(5, 3) },
+			{ L"Texture/throws.png", Kind::Image, Png(2, 2) },
+			{ L"Sound/throws.wav", Kind::Wave, test::RiffBytes().format(1, 1, 22050, 16).chunk("data", test::Samples16({ 1, 2 })).bytes() },
+			{ L"Texture/b.png", Kind::Image, Png(7, 2) },
+		};
+		const FileArchive archive = Pack(assets);
+		DecodedAssets::Decoders decoders = DecodedAssets::EngineDecoders();
+		const auto engineImage = decoders.image;
+		// Told apart by size: the decoders see bytes, not names.
+		decoders.image = [engineImage](ByteArray& bytes) {
+			Image image = engineImage(bytes);
+			if (image.width() == 2)
+			{
+				throw std::bad_alloc();
+			}
+			return image;
+		};
+		decoders.wave = [](ByteArray&) -> Wave { throw 7; };
+
+		for (const bool ahead : { true, false })
+		{
+			SCOPED_TRACE(ahead ? "on the workers" : "at the load");
+			test::LogCapture log;
+			DecodedAssets decoded(2, decoders);
+			if (ahead)
+			{
+				std::vector<DecodedAssets::Entry> entries;
+				for (const Asset& asset : assets)
+				{
+					entries.push_back({ asset.kind, asset.path });
+				}
+				decoded.prefetch(archive, entries);
+			}
+			EXPECT_EQ(decoded.image(archive, L"Texture/a.png").width(), 5);
+			EXPECT_TRUE(decoded.image(archive, L"Texture/throws.png").isEmpty());
+			EXPECT_TRUE(decoded.wave(archive, L"Sound/throws.wav").isEmpty());
+			EXPECT_EQ(decoded.image(archive, L"Texture/b.png").width(), 7);
+		}
 	}
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <new>
 #include <windows.h>
 #include "engine/core/engine/Application.h"
 #include "engine/core/engine/BrixEngine.h"
@@ -175,6 +176,51 @@ namespace
 			EXPECT_EQ(said.console, c.expected.console);
 			EXPECT_EQ(said.log, c.expected.log);
 			AssetArchives::Instance().release();
+		}
+	}
+
+	// Whatever the reading ahead throws ends it and nothing else: the waits for it return,
+	// and the game's own loads do that work in their turn.
+	TEST(LoadingAhead, AStepThatThrowsEndsOnlyTheReadingAhead)
+	{
+		enum class Throws { BeforeDecoders, AfterDecoders };
+		const struct
+		{
+			const char* what;
+
+			Throws throws;
+
+			int afterDecodersRan;
+		} cases[] = {
+			{ "the archives' step runs out of memory", Throws::BeforeDecoders, 0 },
+			{ "the music's step throws", Throws::AfterDecoders, 1 },
+		};
+		for (const auto& c : cases)
+		{
+			SCOPED_TRACE(c.what);
+			int afterDecodersRan = 0;
+			LoadingAhead ahead(LoadingAhead::Steps{
+				[&](const AssetSources&)
+				{
+					if (c.throws == Throws::BeforeDecoders)
+					{
+						throw std::bad_alloc();
+					}
+				},
+				[&]
+				{
+					++afterDecodersRan;
+					if (c.throws == Throws::AfterDecoders)
+					{
+						throw 7;
+					}
+				},
+			});
+			ahead.start();
+			ahead.decodersReady();
+			ahead.wait();
+			EXPECT_EQ(afterDecodersRan, c.afterDecodersRan);
+			ahead.stop();
 		}
 	}
 }

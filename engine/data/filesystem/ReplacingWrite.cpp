@@ -1,10 +1,50 @@
 #include "engine/data/filesystem/ReplacingWrite.h"
+#include <memory>
+#include <windows.h>
 #include "engine/data/filesystem/FileSystem.h"
+#include "engine/data/hash/MD5.h"
 
 namespace brx::FileSystem
 {
 	namespace
 	{
+		struct HandleCloser
+		{
+			void operator()(const HANDLE handle) const noexcept
+			{
+				::CloseHandle(handle);
+			}
+		};
+
+		using UniqueHandle = std::unique_ptr<void, HandleCloser>;
+
+		[[nodiscard]] UniqueHandle OpenFile(const String& path, const DWORD access, const DWORD sharing)
+		{
+			const HANDLE file = ::CreateFileW(path.c_str(), access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+			return UniqueHandle(file == INVALID_HANDLE_VALUE ? nullptr : file);
+		}
+
+		// A named object lives exactly as long as a process holds it, so a save that was
+		// killed leaves no mark behind, unlike a lock file. The name comes from the full path,
+		// since another process may name the same file from another working folder.
+		[[nodiscard]] String MarkName(const String& temporaryPath)
+		{
+			return L"Local\\BrixSaving." + MD5::Encrypt(NormalizedPath(FullPath(temporaryPath))).asString();
+		}
+
+		// Held for the whole save, from before the temporary file exists until it is renamed.
+		class WritingMark
+		{
+		public:
+			// Without a mark the save still runs: the writer's unshared handle alone then
+			// keeps the cleaners off while the file is open.
+			explicit WritingMark(const String& temporaryPath)
+				: m_mark(::CreateMutexW(nullptr, FALSE, MarkName(temporaryPath).c_str())) {}
+
+		private:
+			UniqueHandle m_mark;
+		};
+
 		// Never a folder that happens to carry the name.
 		void RemoveIfPresent(const String& path)
 		{
@@ -13,24 +53,87 @@ namespace brx::FileSystem
 				Remove(path);
 			}
 		}
+
+		bool FlushFile(const String& path)
+		{
+			// The system caches a file's data per file, not per handle: flushing through a
+			// handle of our own writes out what the writer's handle left in the cache.
+			const UniqueHandle file = OpenFile(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+			return file && ::FlushFileBuffers(file.get()) != FALSE;
+		}
+
+		bool MoveOver(const String& from, const String& to, const uint32 flags)
+		{
+			return ::MoveFileExW(FullPath(from).c_str(), FullPath(to).c_str(), flags) != FALSE;
+		}
+
+		// Opened alone first: a save whose writer has the file open keeps it, and none can
+		// open it while it is checked and removed.
+		[[nodiscard]] bool RemoveIfNotWritten(const String& path)
+		{
+			const UniqueHandle file = OpenFile(path, DELETE, 0);
+			if (!file || detail::IsBeingWritten(path))
+			{
+				return false;
+			}
+			FILE_DISPOSITION_INFO disposition{};
+			disposition.DeleteFile = TRUE;
+			return ::SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof(disposition)) != FALSE;
+		}
 	}
 
 	ReplaceResult WriteReplacing(const String& path, const std::function<bool(const String& temporaryPath)>& writeFile)
 	{
-		// Same folder, so the replacement is a rename on one volume and never a copy.
-		const String temporaryPath = path + L".tmp";
+		return detail::WriteReplacing(path, writeFile, detail::SystemReplaceCalls());
+	}
 
-		if (!writeFile(temporaryPath))
+	int32 RemoveStrayTemporaries(const String& folder)
+	{
+		int32 removed = 0;
+		for (const String& entry : DirectoryContents(folder))
 		{
-			RemoveIfPresent(temporaryPath);
-			return ReplaceResult::NotWritten;
+			if (entry.endsWith(L".tmp") && RemoveIfNotWritten(entry))
+			{
+				++removed;
+			}
+		}
+		return removed;
+	}
+
+	namespace detail
+	{
+		const ReplaceCalls& SystemReplaceCalls()
+		{
+			static const ReplaceCalls calls{ &FlushFile, &MoveOver };
+			return calls;
 		}
 
-		if (!Move(temporaryPath, path, 1))
+		ReplaceResult WriteReplacing(const String& path, const std::function<bool(const String& temporaryPath)>& writeFile,
+			const ReplaceCalls& calls)
 		{
-			RemoveIfPresent(temporaryPath);
-			return ReplaceResult::NotReplaced;
+			// Same folder, so the replacement is a rename on one volume and never a copy.
+			const String temporaryPath = path + L".tmp";
+			const WritingMark mark(temporaryPath);
+
+			// A rename that reaches the disk before the new bytes do leaves an empty file
+			// after a crash, with the old one gone.
+			if (!writeFile(temporaryPath) || !calls.flushFile(temporaryPath))
+			{
+				RemoveIfPresent(temporaryPath);
+				return ReplaceResult::NotWritten;
+			}
+
+			if (!calls.moveFile(temporaryPath, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+			{
+				RemoveIfPresent(temporaryPath);
+				return ReplaceResult::NotReplaced;
+			}
+			return ReplaceResult::Replaced;
 		}
-		return ReplaceResult::Replaced;
+
+		bool IsBeingWritten(const String& temporaryPath)
+		{
+			return UniqueHandle(::OpenMutexW(SYNCHRONIZE, FALSE, MarkName(temporaryPath).c_str())) != nullptr;
+		}
 	}
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include "engine/core/text/String.h"
+#include "engine/core/types/Types.h"
 
 namespace brx::FileSystem
 {
@@ -8,7 +9,8 @@ namespace brx::FileSystem
 	{
 		Replaced,
 
-		// writeFile answered false; nothing was replaced.
+		// writeFile answered false, or its file could not be put on the disk; nothing was
+		// replaced.
 		NotWritten,
 
 		// The new file was written but could not take the old one's place.
@@ -17,7 +19,35 @@ namespace brx::FileSystem
 
 	// Writes a file as a whole or not at all: writeFile fills a temporary file beside path
 	// ("<path>.tmp") and answers whether every byte reached it; only then does the new file
-	// replace the old one. On failure the temporary file is removed and the old file stays
-	// as it was. Reports nothing: callers say what failed in their own way.
+	// replace the old one. The new bytes reach the disk before the rename, and the rename is
+	// written through, so a crash or a power loss leaves the old file or the new one, never an
+	// empty one. While the save runs its temporary file is marked as being written, which
+	// RemoveStrayTemporaries of any process respects. On failure the temporary file is removed
+	// and the old file stays as it was. Reports nothing: callers say what failed in their own way.
 	[[nodiscard]] ReplaceResult WriteReplacing(const String& path, const std::function<bool(const String& temporaryPath)>& writeFile);
+
+	// Removes the temporary files ("*.tmp") of folder that no save is writing: those a process
+	// left behind when it ended half-way through a save. Answers how many went.
+	int32 RemoveStrayTemporaries(const String& folder);
+
+	namespace detail
+	{
+		// The system calls that make a replace durable, apart so that a test can watch them.
+		struct ReplaceCalls
+		{
+			// Puts the file's bytes on the disk.
+			std::function<bool(const String& path)> flushFile;
+
+			// MoveFileExW with these flags.
+			std::function<bool(const String& from, const String& to, uint32 flags)> moveFile;
+		};
+
+		[[nodiscard]] const ReplaceCalls& SystemReplaceCalls();
+
+		[[nodiscard]] ReplaceResult WriteReplacing(const String& path, const std::function<bool(const String& temporaryPath)>& writeFile,
+			const ReplaceCalls& calls);
+
+		// Whether a save of this or another running process holds the temporary file's mark.
+		[[nodiscard]] bool IsBeingWritten(const String& temporaryPath);
+	}
 }

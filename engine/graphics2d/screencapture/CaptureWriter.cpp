@@ -11,7 +11,24 @@ namespace brx
 	{
 		// Frames kept for reuse; more would only hold memory after a burst of screenshots.
 		constexpr size_t SpareFrames = 2;
+
+		// False, with the log line.
+		bool NotSaved(const String& path) noexcept
+		{
+			try
+			{
+				Logger::Write(LogLevel::Fail, L"ScreenCapture: the frame could not be saved to " + path);
+			}
+			catch (...)
+			{
+				// The answer says it all the same.
+			}
+			return false;
+		}
 	}
+
+	CaptureWriter::CaptureWriter(FileWriter writeFile)
+		: m_writeFile(writeFile ? std::move(writeFile) : FileWriter(&detail::WriteCapturedFrame)) {}
 
 	CaptureWriter::~CaptureWriter()
 	{
@@ -41,18 +58,33 @@ namespace brx
 		{
 			const std::lock_guard lock(m_mutex);
 			m_jobs.push_back(std::move(job));
-			if (!m_thread.joinable())
-			{
-				m_thread = std::thread([this] { run(); });
-			}
+			startThread();
 		}
 		m_wake.notify_one();
+	}
+
+	void CaptureWriter::clearStrays(const String& folder)
+	{
+		{
+			const std::lock_guard lock(m_mutex);
+			m_strayFolders.push_back(folder);
+			startThread();
+		}
+		m_wake.notify_one();
+	}
+
+	void CaptureWriter::startThread()
+	{
+		if (!m_thread.joinable())
+		{
+			m_thread = std::thread([this] { run(); });
+		}
 	}
 
 	void CaptureWriter::finish()
 	{
 		std::unique_lock lock(m_mutex);
-		m_idle.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
+		m_idle.wait(lock, [this] { return m_jobs.empty() && m_strayFolders.empty() && !m_busy; });
 	}
 
 	std::shared_ptr<Image> CaptureWriter::spareImage()
@@ -86,36 +118,86 @@ namespace brx
 		std::unique_lock lock(m_mutex);
 		for (;;)
 		{
-			m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-			if (m_jobs.empty())
+			m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty() || !m_strayFolders.empty(); });
+			if (!m_strayFolders.empty())
+			{
+				const String folder = std::move(m_strayFolders.back());
+				m_strayFolders.pop_back();
+				m_busy = true;
+				lock.unlock();
+				try
+				{
+					FileSystem::RemoveStrayTemporaries(folder);
+				}
+				catch (...)
+				{
+					// Left for the next screenshot or start.
+				}
+				lock.lock();
+			}
+			else if (m_jobs.empty())
 			{
 				return;
 			}
-			Job job = std::move(m_jobs.front());
-			m_jobs.pop_front();
-			m_busy = true;
-			lock.unlock();
+			else
+			{
+				Job job = std::move(m_jobs.front());
+				m_jobs.pop_front();
+				m_busy = true;
+				lock.unlock();
+				writeJob(job);
+				lock.lock();
+				try
+				{
+					m_done.push_back(std::move(job.frame));
+				}
+				catch (...)
+				{
+					// Not kept for reuse: the next shot allocates its own.
+				}
+			}
+			m_busy = false;
+			if (m_jobs.empty() && m_strayFolders.empty())
+			{
+				m_idle.notify_all();
+			}
+		}
+	}
 
-			if (!job.frame)
+	void CaptureWriter::writeJob(Job& job) noexcept
+	{
+		bool read = true;
+		if (!job.frame)
+		{
+			try
 			{
 				job.frame = spareImage();
 				job.frame->resize(job.pixels.size.x, job.pixels.size.y);
 				detail::CopyMappedRows(job.pixels.data, job.pixels.rowPitch, *job.frame);
-				job.taken->store(true, std::memory_order_release);
 			}
-
-			for (Save& save : job.saves)
+			catch (...)
 			{
-				save.written.set_value(detail::WriteCapturedFrame(*job.frame, save.path));
+				read = false;
 			}
+			// The copy is released either way.
+			job.taken->store(true, std::memory_order_release);
+		}
 
-			lock.lock();
-			m_done.push_back(std::move(job.frame));
-			m_busy = false;
-			if (m_jobs.empty())
-			{
-				m_idle.notify_all();
-			}
+		for (Save& save : job.saves)
+		{
+			save.written.set_value(read ? writeFile(*job.frame, save.path) : NotSaved(save.path));
+		}
+	}
+
+	bool CaptureWriter::writeFile(const Image& frame, const String& path) noexcept
+	{
+		try
+		{
+			return m_writeFile(frame, path);
+		}
+		catch (...)
+		{
+			return NotSaved(path);
 		}
 	}
 
@@ -129,8 +211,7 @@ namespace brx
 			if (FileSystem::WriteReplacing(path, [&](const String& temporaryPath) { return frame.save(temporaryPath, format); })
 				!= FileSystem::ReplaceResult::Replaced)
 			{
-				Logger::Write(LogLevel::Fail, L"ScreenCapture: the frame could not be saved to " + path);
-				return false;
+				return NotSaved(path);
 			}
 			return true;
 		}

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,9 @@ namespace brx
 	// Encodes and writes captured frames on a thread of its own, in the order they came, so
 	// the frame that takes a screenshot pays only for its read-back. Each file is written
 	// whole or not at all; each save answers through its promise, and a failure is logged.
+	// The thread is started by the first job and joined by the destructor; it touches only
+	// the jobs, the frames handed to it and the files. Whatever a job throws there fails
+	// that job's saves, never the process, and the thread goes on with the next job.
 	class CaptureWriter
 	{
 	public:
@@ -27,7 +31,10 @@ namespace brx
 			std::promise<bool> written;
 		};
 
-		CaptureWriter() = default;
+		// Writes one frame to one file, answering whether it is there whole.
+		using FileWriter = std::function<bool(const Image& frame, const String& path)>;
+
+		explicit CaptureWriter(FileWriter writeFile = {});
 
 		CaptureWriter(const CaptureWriter&) = delete;
 
@@ -43,7 +50,11 @@ namespace brx
 		// they must stay readable.
 		void write(const FrameCopies::Pixels& pixels, std::shared_ptr<std::atomic<bool>> taken, std::vector<Save> saves);
 
-		// Waits until every write handed over has ended.
+		// Removes, on the writer's thread, the temporary files of folder that no save is
+		// writing: those of shots whose process was killed before it renamed them.
+		void clearStrays(const String& folder);
+
+		// Waits until every write and clearing handed over has ended.
 		void finish();
 
 		// An image to read the next frame into: one whose files are written when there is
@@ -69,7 +80,11 @@ namespace brx
 
 		std::condition_variable m_idle;
 
+		FileWriter m_writeFile;
+
 		std::deque<Job> m_jobs;
+
+		std::vector<String> m_strayFolders;
 
 		// Frames written and handed back, for spareImage.
 		std::vector<std::shared_ptr<Image>> m_done;
@@ -83,7 +98,15 @@ namespace brx
 
 		void add(Job job);
 
+		// Starts the thread when it is not running yet. Under the lock.
+		void startThread();
+
 		void run();
+
+		// Answers every save of the job, whatever is thrown on the way.
+		void writeJob(Job& job) noexcept;
+
+		[[nodiscard]] bool writeFile(const Image& frame, const String& path) noexcept;
 	};
 
 	namespace detail

@@ -22,7 +22,16 @@ namespace brx
 	FrameCapture::FrameCapture()
 		: clock([] { return Time::GetMillisec(); })
 		, now([] { return DateTime::Now(); })
-		, coin([] { return Random(0, 1); }) {}
+		, coin([] { return Random(0, 1); })
+	{
+		// Shots of a run that was killed before their rename; a run that never took one
+		// starts no writer for this.
+		const String shots = detail::CaptureFolder(FileSystem::InitialPath());
+		if (FileSystem::IsDirectory(shots))
+		{
+			m_writer.clearStrays(shots);
+		}
+	}
 
 	FrameCapture::~FrameCapture()
 	{
@@ -41,6 +50,11 @@ namespace brx
 	std::shared_future<bool> FrameCapture::saveCurrentFrame(const String& path)
 	{
 		CaptureWriter::Save save{ path.isEmpty() ? defaultName(L".png") : path, {} };
+		if (path.isEmpty())
+		{
+			// Before this shot's own temporary file exists.
+			m_writer.clearStrays(FileSystem::ParentPath(save.path));
+		}
 		std::shared_future<bool> written = save.written.get_future().share();
 		m_saveRequests.push_back(std::move(save));
 		return written;
@@ -274,9 +288,14 @@ namespace brx
 
 	namespace detail
 	{
+		String CaptureFolder(const String& folder)
+		{
+			return folder + L"/Screenshot/";
+		}
+
 		String CaptureFileName(const String& folder, const DateTime& time, const String& extension)
 		{
-			return folder + L"/Screenshot/" + time.format(L"yyyyMMdd-HHmmss-SSS") + extension;
+			return CaptureFolder(folder) + time.format(L"yyyyMMdd-HHmmss-SSS") + extension;
 		}
 	}
 }

@@ -64,6 +64,8 @@ namespace brx
 		// to the default name. The answer comes once the file is written whole (true) or not
 		// at all (false, with the old file kept and the failure logged). With frame copies
 		// that is some presents later: a frame loop polls the answer rather than waiting on it.
+		// A default name also clears the temporary files a killed run left in its folder, as
+		// the construction does for the start-up directory's.
 		std::shared_future<bool> saveCurrentFrame(const String& path);
 
 		// Waits until every screenshot taken so far is written, reading back the copies
@@ -180,7 +182,10 @@ namespace brx
 
 	namespace detail
 	{
-		// folder + "/Screenshot/" + the time as "yyyyMMdd-HHmmss-SSS" + extension.
+		// folder + "/Screenshot/", where default names go.
+		[[nodiscard]] String CaptureFolder(const String& folder);
+
+		// CaptureFolder + the time as "yyyyMMdd-HHmmss-SSS" + extension.
 		[[nodiscard]] String CaptureFileName(const String& folder, const DateTime& time, const String& extension);
 	}
 }

@@ -398,21 +398,36 @@ namespace brx
 					request = m_pending.front();
 					m_pending.pop_front();
 				}
-				if (readerOpened())
+				// The caller waits for its callback whatever happens here: a read that
+				// threw is answered as a failed read, and the next request is served.
+				try
 				{
-					request.read = readAt(request.position, request.buffer, request.count);
+					if (readerOpened())
+					{
+						request.read = readAt(request.position, request.buffer, request.count);
+					}
+					else
+					{
+						request.status = MF_E_INVALIDREQUEST;
+					}
 				}
-				else
+				catch (...)
 				{
-					// The caller still waits for its callback: tell it the read failed.
-					request.status = MF_E_INVALIDREQUEST;
+					request.read = 0;
+					request.status = E_FAIL;
 				}
 				request.result->SetStatus(request.status);
 				IMFAsyncResult* result = request.result;
 				result->AddRef();
+				try
 				{
 					Lock lock(m_requestLock);
 					m_completed.push_back(request);
+				}
+				catch (...)
+				{
+					// EndRead then finds no result and fails the read; the queue's reference goes here.
+					request.result->Release();
 				}
 				m_functions.MFInvokeCallback(result);
 				result->Release();

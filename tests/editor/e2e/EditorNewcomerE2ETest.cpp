@@ -163,6 +163,9 @@ namespace
 		(void)SettledShot(window, name);
 	}
 
+	// Where the file-info panel beside the file panel shows the thumbnail, at half size.
+	const Rect SavedThumbnailArea(84, 168, 236, 131);
+
 	// Whether a shot of stage select shows the thumbnail's cut of the saved frame: the list draws
 	// it beside the entries, at a place found here by searching.
 	[[nodiscard]] bool ShowsThumbnail(const Image& shot, const Image& saved)
@@ -253,6 +256,11 @@ namespace
 		// The folder the newcomer makes in the folder dialog; the dialog's answer names it.
 		(void)FileSystem::CreateDirectories(stageFolder);
 		ClickAndSettle(window, FileSaveAs, L"EditorNewcomer.Saved");
+		// The file-info panel takes the new thumbnail once its write has answered, presents
+		// after the save: a picture where the dark placeholder stood.
+		(void)SettledShot(window, L"EditorNewcomer.SavedThumbnail", [](const Image& shot) {
+			return ChangedPixels(shot, Image(shot.width(), shot.height(), Color(11, 22, 33, 255)), SavedThumbnailArea) > 2000;
+		});
 		ClickAndSettle(window, BarFile, L"EditorNewcomer.FilePanelsClosed");
 	}
 

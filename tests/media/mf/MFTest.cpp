@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 #include <vector>
 #include "engine/data/memory/ByteArray.h"
 #include "engine/media/mf/CMF.h"
@@ -69,6 +70,9 @@ namespace brx::test
 
 			std::atomic<bool> opened = true;
 
+			// Reads at a position throw, as an allocation that fails inside one does.
+			std::atomic<bool> throws = false;
+
 			void hold()
 			{
 				std::lock_guard lock(m_mutex);
@@ -112,6 +116,10 @@ namespace brx::test
 					waiting = m_held;
 					m_changed.wait(lock, [this] { return !m_held; });
 					waiting = false;
+				}
+				if (throws)
+				{
+					throw std::bad_alloc();
 				}
 				if (!setPos(pos))
 				{
@@ -541,7 +549,9 @@ namespace brx::test
 		EXPECT_EQ(states[2].references, 1u);
 		reader.release();
 		closer.join();
-		// The one being served was completed; the queued ones never were.
+		// The one being served was completed; the queued ones never were. The framework
+		// invokes callbacks from its own queue, which a loaded machine may serve late.
+		EXPECT_TRUE(callback.waitFor(1));
 		EXPECT_EQ(callback.results.size(), 1u);
 	}
 
@@ -561,6 +571,32 @@ namespace brx::test
 		EXPECT_TRUE(FAILED(stream.EndRead(callback.results[0], &read)));
 		EXPECT_EQ(read, 0u);
 		EXPECT_EQ(stream.Read(reinterpret_cast<BYTE*>(buffer), 4, &read), E_HANDLE);
+		stream.Close();
+	}
+
+	// The framework waits for every read's callback: a read that throws on the worker is
+	// answered as failed, and the worker serves the next one.
+	TEST(MF, ReadThatThrowsCompletesWithFailureAndTheStreamGoesOn)
+	{
+		GatedReader reader("abcdefghij");
+		Stream s(reader);
+		ReaderStream& stream = *s.stream;
+		ASSERT_EQ(stream.start(), S_OK);
+		RecordingCallback callback;
+		char buffer[4] = {};
+		reader.throws = true;
+		ASSERT_EQ(stream.BeginRead(reinterpret_cast<BYTE*>(buffer), 4, &callback, nullptr), S_OK);
+		ASSERT_TRUE(callback.waitFor(1));
+		EXPECT_TRUE(FAILED(callback.statuses[0]));
+		ULONG read = 99;
+		EXPECT_TRUE(FAILED(stream.EndRead(callback.results[0], &read)));
+		EXPECT_EQ(read, 0u);
+
+		reader.throws = false;
+		ASSERT_EQ(stream.BeginRead(reinterpret_cast<BYTE*>(buffer), 4, &callback, nullptr), S_OK);
+		ASSERT_TRUE(callback.waitFor(2));
+		EXPECT_EQ(stream.EndRead(callback.results[1], &read), S_OK);
+		EXPECT_EQ(std::string(buffer, read), "abcd");
 		stream.Close();
 	}
 

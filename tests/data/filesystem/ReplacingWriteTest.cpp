@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include <windows.h>
+#include "engine/data/filesystem/FileSystem.h"
+#include "engine/data/filesystem/ReplacingWrite.h"
+#include "tests/support/TempFolder.h"
+
+// A file replaced whole survives a crash: its bytes are on the disk before the rename, and
+// the rename is written through. Temporary files a killed save left are cleared; those a
+// save is still writing are not.
+namespace
+{
+	using namespace brx;
+	using FileSystem::ReplaceResult;
+
+	std::string NameOf(const String& path)
+	{
+		return FileSystem::FileName(path).narrow();
+	}
+
+	TEST(ReplacingWrite, TheNewBytesReachTheDiskBeforeTheWriteThroughRename)
+	{
+		const struct
+		{
+			const char* what;
+
+			bool flushes;
+
+			ReplaceResult result;
+
+			std::vector<std::string> calls;
+
+			std::string file;
+		} cases[] = {
+			{ "flushed, then renamed", true, ReplaceResult::Replaced, { "flush map.csv.tmp holding new", "move map.csv.tmp over map.csv" }, "new" },
+			{ "a flush that fails keeps the old file", false, ReplaceResult::NotWritten, { "flush map.csv.tmp holding new" }, "old" },
+		};
+		for (const auto& c : cases)
+		{
+			SCOPED_TRACE(c.what);
+			const test::TempFolder folder;
+			const String path = folder / L"map.csv";
+			ASSERT_TRUE(test::WriteFileBytes(path, "old"));
+			const FileSystem::detail::ReplaceCalls& system = FileSystem::detail::SystemReplaceCalls();
+			std::vector<std::string> calls;
+			const FileSystem::detail::ReplaceCalls watched{
+				[&](const String& file)
+				{
+					calls.push_back("flush " + NameOf(file) + " holding " + test::ReadFileBytes(file));
+					return c.flushes && system.flushFile(file);
+				},
+				[&](const String& from, const String& to, const uint32 flags)
+				{
+					EXPECT_EQ(flags, static_cast<uint32>(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+					calls.push_back("move " + NameOf(from) + " over " + NameOf(to));
+					return system.moveFile(from, to, flags);
+				},
+			};
+
+			const ReplaceResult result = FileSystem::detail::WriteReplacing(path, [](const String& temporaryPath)
+			{
+				return test::WriteFileBytes(temporaryPath, "new");
+			}, watched);
+
+			EXPECT_EQ(result, c.result);
+			EXPECT_EQ(calls, c.calls);
+			EXPECT_EQ(test::ReadFileBytes(path), c.file);
+			EXPECT_FALSE(test::FileExists(path + L".tmp"));
+		}
+	}
+
+	// A save's temporary file is spared while its writer holds it open, and after the writer
+	// has closed it until the save has renamed it; one that nothing writes goes.
+	TEST(ReplacingWrite, StrayTemporariesGoAndThoseBeingWrittenStay)
+	{
+		const test::TempFolder folder;
+		ASSERT_TRUE(test::WriteFileBytes(folder / L"20261214-210507-042.png.tmp", ""));
+		ASSERT_TRUE(test::WriteFileBytes(folder / L"half.png.tmp", "\x89PNG half"));
+		ASSERT_TRUE(test::WriteFileBytes(folder / L"open.png.tmp", ""));
+		ASSERT_TRUE(test::WriteFileBytes(folder / L"shot.png", "a shot"));
+		ASSERT_TRUE(FileSystem::CreateDirectories(folder / L"folder.tmp/"));
+		// As a writer holds its file: no sharing.
+		const HANDLE writer = ::CreateFileW(String(folder / L"open.png.tmp").replaced(L'/', L'\\').c_str(),
+			GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+		ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+
+		int32 removedDuringSave = -1;
+		const ReplaceResult saved = FileSystem::WriteReplacing(folder / L"saving.png", [&](const String& temporaryPath)
+		{
+			const bool written = test::WriteFileBytes(temporaryPath, "whole");
+			removedDuringSave = FileSystem::RemoveStrayTemporaries(folder.path());
+			EXPECT_TRUE(test::FileExists(temporaryPath)) << "written, closed, not renamed yet";
+			return written;
+		});
+		::CloseHandle(writer);
+
+		EXPECT_EQ(saved, ReplaceResult::Replaced);
+		EXPECT_EQ(removedDuringSave, 2);
+		EXPECT_EQ(test::ReadFileBytes(folder / L"saving.png"), "whole");
+		EXPECT_FALSE(test::FileExists(folder / L"20261214-210507-042.png.tmp"));
+		EXPECT_FALSE(test::FileExists(folder / L"half.png.tmp"));
+		EXPECT_TRUE(test::FileExists(folder / L"open.png.tmp"));
+		EXPECT_TRUE(test::FileExists(folder / L"shot.png"));
+		EXPECT_TRUE(FileSystem::IsDirectory(folder / L"folder.tmp/"));
+
+		// Once its writer has let go, nothing marks it any more.
+		EXPECT_EQ(FileSystem::RemoveStrayTemporaries(folder.path()), 1);
+		EXPECT_FALSE(test::FileExists(folder / L"open.png.tmp"));
+		EXPECT_EQ(FileSystem::RemoveStrayTemporaries(folder / L"missing/"), 0);
+	}
+}

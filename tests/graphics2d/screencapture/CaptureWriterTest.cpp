@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+#include <atomic>
+#include <future>
+#include <map>
+#include <memory>
+#include <new>
+#include <vector>
+#include "engine/data/filesystem/FileSystem.h"
+#include "engine/graphics2d/screencapture/CaptureWriter.h"
+#include "engine/graphics2d/screencapture/FrameCapture.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+// The screenshot writer's thread answers every save, whatever its encoding throws, and goes
+// on; temporary files of shots whose run was killed are cleared.
+namespace brx
+{
+	namespace
+	{
+		enum class Outcome { Written, Failed, ThrowsBadAlloc, ThrowsOther };
+
+		struct Ask
+		{
+			std::vector<std::shared_future<bool>> answers;
+
+			std::vector<CaptureWriter::Save> saves;
+
+			void add(const String& path)
+			{
+				CaptureWriter::Save save{ path, {} };
+				answers.push_back(save.written.get_future().share());
+				saves.push_back(std::move(save));
+			}
+		};
+
+		TEST(CaptureWriter, AWriteThatThrowsAnswersFalseAndTheWriterGoesOn)
+		{
+			const struct
+			{
+				const wchar_t* path;
+
+				Outcome outcome;
+
+				bool answer;
+
+				bool logged;
+			} cases[] = {
+				{ L"out of memory.png", Outcome::ThrowsBadAlloc, false, true },
+				{ L"thrown value.png", Outcome::ThrowsOther, false, true },
+				{ L"failed.png", Outcome::Failed, false, false },
+				{ L"written.png", Outcome::Written, true, false },
+			};
+			std::map<String, Outcome> outcomes;
+			for (const auto& c : cases)
+			{
+				outcomes[c.path] = c.outcome;
+			}
+			outcomes[L"after.png"] = Outcome::Written;
+			test::LogCapture log;
+			CaptureWriter writer([&](const Image&, const String& path) {
+				switch (outcomes.at(path))
+				{
+				case Outcome::ThrowsBadAlloc:
+					throw std::bad_alloc();
+				case Outcome::ThrowsOther:
+					throw 7;
+				case Outcome::Failed:
+					return false;
+				case Outcome::Written:
+					break;
+				}
+				return true;
+			});
+
+			// Once from a frame in memory, once from the rows of a copy.
+			const uint8 rows[2 * 2 * 4] = {};
+			for (const bool fromCopy : { false, true })
+			{
+				SCOPED_TRACE(fromCopy ? "from a copy" : "from a frame");
+				log.clear();
+				Ask first;
+				for (const auto& c : cases)
+				{
+					first.add(c.path);
+				}
+				Ask after;
+				after.add(L"after.png");
+				const auto taken = std::make_shared<std::atomic<bool>>(false);
+				if (fromCopy)
+				{
+					writer.write(FrameCopies::Pixels{ rows, 8, Size(2, 2) }, taken, std::move(first.saves));
+				}
+				else
+				{
+					writer.write(std::make_shared<Image>(2, 2), std::move(first.saves));
+				}
+				writer.write(std::make_shared<Image>(2, 2), std::move(after.saves));
+				writer.finish();
+
+				for (size_t i = 0; i < std::size(cases); ++i)
+				{
+					SCOPED_TRACE(String(cases[i].path).narrow());
+					ASSERT_EQ(first.answers[i].wait_for(std::chrono::seconds(0)), std::future_status::ready);
+					EXPECT_EQ(first.answers[i].get(), cases[i].answer);
+					EXPECT_EQ(log.contains(L"ScreenCapture: the frame could not be saved to " + String(cases[i].path)), cases[i].logged);
+				}
+				EXPECT_TRUE(after.answers[0].get());
+				EXPECT_EQ(taken->load(), fromCopy);
+			}
+		}
+
+		// A frame of the test's; the capture state has no copies, so the step reads it.
+		void TakeScreenshot(FrameCapture& capture)
+		{
+			(void)capture.step(CaptureKeys{ true, false }, Size(4, 4), [](Image& image)
+			{
+				image.resize(4, 4);
+				return true;
+			});
+			capture.afterPresent();
+			capture.finishSaves();
+		}
+
+		TEST(CaptureWriter, StrayShotsGoAtTheNextStartAndTheNextScreenshot)
+		{
+			const String stray = L"20261214-210507-042.png.tmp";
+			{
+				SCOPED_TRACE("the next screenshot");
+				const test::TempFolder folder;
+				ASSERT_TRUE(test::WriteFileBytes(folder / L"Screenshot/" + stray, ""));
+				FrameCapture capture;
+				capture.folder = folder.path();
+				TakeScreenshot(capture);
+				EXPECT_FALSE(test::FileExists(folder / L"Screenshot/" + stray));
+				const Array<String> left = FileSystem::DirectoryContents(folder / L"Screenshot/");
+				ASSERT_EQ(left.size(), 1u);
+				EXPECT_EQ(FileSystem::Extension(left[0]), L"png");
+			}
+			{
+				SCOPED_TRACE("the next start");
+				// Default names go under the start-up directory, which a test cannot move.
+				const String shots = detail::CaptureFolder(FileSystem::InitialPath());
+				const bool madeHere = !FileSystem::Exists(shots);
+				ASSERT_TRUE(test::WriteFileBytes(shots + stray, ""));
+				{
+					FrameCapture capture;
+					capture.finishSaves();
+				}
+				EXPECT_FALSE(test::FileExists(shots + stray));
+				if (madeHere)
+				{
+					FileSystem::Remove(shots);
+				}
+			}
+		}
+	}
+}
