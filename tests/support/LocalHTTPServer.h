@@ -72,6 +72,16 @@ namespace brx::test
 		return reply;
 	}
 
+	// Takes the request and never answers: sends nothing until the client goes or the server stops.
+	[[nodiscard]] inline HTTPReply SilentReply()
+	{
+		HTTPReply reply;
+		reply.raw = { "" };
+		reply.pauseMs = 100;
+		reply.repeatLast = true;
+		return reply;
+	}
+
 	// An HTTP/1.1 server on 127.0.0.1 at a free port, answering on its own thread with
 	// the handler's replies and keeping connections alive, so tests can count them.
 	class LocalHTTPServer
