@@ -72,6 +72,16 @@ namespace brx::test
 		return reply;
 	}
 
+	// A 200 status line, then one more header line every pauseMs, for ever: the headers never end.
+	[[nodiscard]] inline HTTPReply TricklingHeadersReply(const uint32 pauseMs = 100)
+	{
+		HTTPReply reply;
+		reply.raw = { "HTTP/1.1 200 OK\r\n", "X-More: yes\r\n" };
+		reply.pauseMs = pauseMs;
+		reply.repeatLast = true;
+		return reply;
+	}
+
 	// Takes the request and never answers: sends nothing until the client goes or the server stops.
 	[[nodiscard]] inline HTTPReply SilentReply()
 	{

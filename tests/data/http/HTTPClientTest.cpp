@@ -456,7 +456,7 @@ TEST(HTTPClientExit, TheWindowsCloseEndsARunningRequest)
 			 Case{ "GET, silent server", Call::Get, test::SilentReply() },
 			 Case{ "GET, trickling server", Call::Get, test::TricklingReply() },
 			 Case{ "POST, silent server", Call::Post, test::SilentReply() },
-			 Case{ "POST, headers trickling in", Call::Post, Raw({ "HTTP/1.1 200 OK\r\n", "X-More: yes\r\n" }, 100, true) },
+			 Case{ "POST, headers trickling in", Call::Post, test::TricklingHeadersReply() },
 			 Case{ "POST and read, silent server", Call::PostAndDownload, test::SilentReply() },
 			 Case{ "POST and read, trickling server", Call::PostAndDownload, test::TricklingReply() },
 		 })
@@ -464,6 +464,7 @@ TEST(HTTPClientExit, TheWindowsCloseEndsARunningRequest)
 		SCOPED_TRACE(c.name);
 		// A new engine for each: its event word starts without the close.
 		const test::TestEngine engine(false);
+		log.clear();
 		test::LocalHTTPServer server{ [&c](const test::HTTPRequest&) { return c.reply; } };
 		ASSERT_TRUE(server.started());
 		HTTPClient client;

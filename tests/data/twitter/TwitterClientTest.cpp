@@ -369,7 +369,8 @@ TEST_F(TwitterClientTest, TheWindowsCloseEndsEveryStepAtOnce)
 			 ExitCase{ "upload, silent", Step::Upload, "/1.1/media/upload.json", test::SilentReply() },
 			 ExitCase{ "upload, trickling", Step::Upload, "/1.1/media/upload.json", test::TricklingReply() },
 			 ExitCase{ "status, silent", Step::Status, "/1.1/statuses/update.json", test::SilentReply() },
-			 ExitCase{ "status, trickling", Step::Status, "/1.1/statuses/update.json", test::TricklingReply() },
+			 // The status's reply body is not read: its headers trickle instead.
+			 ExitCase{ "status, trickling", Step::Status, "/1.1/statuses/update.json", test::TricklingHeadersReply() },
 		 })
 	{
 		SCOPED_TRACE(c.name);

@@ -49,7 +49,8 @@ namespace
 	{
 		test::TwitterServiceStandIn service(ConsumerKey, ConsumerSecret);
 		service.stallPath = c.path;
-		service.stallReply = c.silent ? test::SilentReply() : test::TricklingReply();
+		// The status's reply body is not read: its headers trickle instead.
+		service.stallReply = c.silent ? test::SilentReply() : c.step == Step::Status ? test::TricklingHeadersReply() : test::TricklingReply();
 		const PostRunFolder folder(service);
 		const RecordingBrowser browser(folder.urlFile);
 		ExitRun result;
