@@ -170,13 +170,35 @@ namespace brx::test::post
 		PressKey(VK_RETURN);
 	}
 
-	inline void EnterPIN(const HWND window)
+	inline void TypePIN(const HWND window)
 	{
 		ClickAt(window, PINField.x, PINField.y);
 		for (const char digit : std::string(TwitterServiceStandIn::Verifier))
 		{
 			PressKey(static_cast<WORD>(digit));
 		}
+	}
+
+	inline void EnterPIN(const HWND window)
+	{
+		TypePIN(window);
 		ClickAt(window, AuthButton.x, AuthButton.y);
+	}
+
+	// Clicks the point again every few seconds until the condition holds: a loaded machine's
+	// frames may come too late for the first click to meet an enabled button. True when it held.
+	template <class Condition>
+	bool ClickUntil(const HWND window, const POINT point, Condition condition, const DWORD milliseconds = 30000)
+	{
+		const ULONGLONG end = ::GetTickCount64() + milliseconds;
+		do
+		{
+			ClickAt(window, point.x, point.y);
+			if (WaitFor(3000, condition))
+			{
+				return true;
+			}
+		} while (::GetTickCount64() < end);
+		return false;
 	}
 }

@@ -34,6 +34,8 @@ namespace
 
 	struct ExitRun
 	{
+		bool raced = false;
+
 		bool stalled = false;
 
 		// From the close to the process's end, in ms; -1 when it did not end in 30 s.
@@ -66,7 +68,8 @@ namespace
 			DWORD processId = 0;
 			::GetWindowThreadProcessId(window, &processId);
 			const HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, processId);
-			if (!process || test::RaceToGoal(window, folder.recordPath()) < 0)
+			result.raced = process && test::RaceToGoal(window, folder.recordPath()) >= 0;
+			if (!result.raced)
 			{
 				if (process)
 				{
@@ -79,13 +82,12 @@ namespace
 			{
 				WaitFor(20000, [&] { return !test::ReadFileBytes(folder.urlFile).empty(); });
 				::Sleep(1000);
-				EnterPIN(window);
+				TypePIN(window);
+				ClickUntil(window, AuthButton, [&] { return arrived("/oauth/access_token"); });
 			}
 			if (c.step > Step::PIN)
 			{
-				WaitFor(20000, [&] { return arrived("/oauth/access_token"); });
-				::Sleep(1000);
-				test::ClickAt(window, TweetButton.x, TweetButton.y);
+				ClickUntil(window, TweetButton, [&] { return arrived("/1.1/media/upload.json"); });
 			}
 			result.stalled = WaitFor(30000, [&] { return arrived(c.path); });
 			::Sleep(waitForTimeoutMs);
@@ -107,6 +109,7 @@ namespace
 		const ExitRunCase& c = GetParam();
 		const ExitRun result = RunUntilStalledThenClose(c);
 		ASSERT_TRUE(result.run.started);
+		ASSERT_TRUE(result.raced) << "the race did not reach the goal";
 		ASSERT_TRUE(result.stalled) << "the dialog never reached the request";
 		ASSERT_GE(result.msToEnd, 0) << "the process did not end";
 		EXPECT_LT(static_cast<ULONGLONG>(result.msToEnd), MaxMsFromCloseToEnd);
@@ -138,7 +141,7 @@ namespace
 			const ExitRun result = RunUntilStalledThenClose(upload, 17000);
 			const bool ok = result.run.started && result.stalled && result.msToEnd >= 0 && result.run.exitCode == 0;
 			clean += ok ? 1 : 0;
-			std::printf("[ soak ] run %d: stalled %d, %lld ms to the end, exit code 0x%lx\n", i + 1, result.stalled ? 1 : 0, result.msToEnd,
+			std::printf("[ soak ] run %d: raced %d, stalled %d, %lld ms to the end, exit code 0x%lx\n", i + 1, result.raced ? 1 : 0, result.stalled ? 1 : 0, result.msToEnd,
 				static_cast<unsigned long>(result.run.exitCode));
 			std::fflush(stdout);
 		}
