@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -185,14 +186,19 @@ namespace brx::test::post
 		ClickAt(window, AuthButton.x, AuthButton.y);
 	}
 
-	// Clicks the point again every few seconds until the condition holds: a loaded machine's
-	// frames may come too late for the first click to meet an enabled button. True when it held.
+	// Clicks the point again every few seconds, each time after `prepare`, until the condition
+	// holds: a loaded machine's frames may come too late for the first keys or click to meet
+	// the field or an enabled button. True when it held.
 	template <class Condition>
-	bool ClickUntil(const HWND window, const POINT point, Condition condition, const DWORD milliseconds = 30000)
+	bool ClickUntil(const HWND window, const POINT point, Condition condition, const std::function<void()>& prepare = {}, const DWORD milliseconds = 30000)
 	{
 		const ULONGLONG end = ::GetTickCount64() + milliseconds;
 		do
 		{
+			if (prepare)
+			{
+				prepare();
+			}
 			ClickAt(window, point.x, point.y);
 			if (WaitFor(3000, condition))
 			{

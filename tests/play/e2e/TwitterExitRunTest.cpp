@@ -82,8 +82,9 @@ namespace
 			{
 				WaitFor(20000, [&] { return !test::ReadFileBytes(folder.urlFile).empty(); });
 				::Sleep(1000);
-				TypePIN(window);
-				ClickUntil(window, AuthButton, [&] { return arrived("/oauth/access_token"); });
+				// Typed again before each try: a field that lost keys gets its seven, and a
+				// full one takes no more.
+				ClickUntil(window, AuthButton, [&] { return arrived("/oauth/access_token"); }, [window] { TypePIN(window); });
 			}
 			if (c.step > Step::PIN)
 			{
