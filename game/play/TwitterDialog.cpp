@@ -14,8 +14,8 @@ namespace
 	class EngineTwitterPoster final : public ITwitterPoster
 	{
 	public:
-		EngineTwitterPoster(const brx::String& consumerKey, const brx::String& consumerSecret)
-			: m_client(consumerKey, consumerSecret) {}
+		explicit EngineTwitterPoster(const brx::TwitterClient& client)
+			: m_client(client) {}
 
 		[[nodiscard]] bool isAuthorized() const override { return m_client.isAuthorized(); }
 
@@ -51,18 +51,6 @@ namespace
 		return window;
 	}
 
-	constexpr const wchar_t* PINTitle = L"PIN の入力";
-
-	constexpr const wchar_t* TweetTitle = L"ツイート";
-
-	constexpr const wchar_t* BusySuffix = L"（通信中…）";
-
-	// The service's PINs are digits only; anything else typed or pasted is dropped.
-	void KeepDigits(brx::String& text)
-	{
-		std::erase_if(text, [](const wchar_t c) { return c < L'0' || c > L'9'; });
-	}
-
 	void HideAll(const TwitterDialog& dialog)
 	{
 		for (const brx::GUI* window : { &dialog.pinWindow, &dialog.tweetWindow, &dialog.errorWindow, &dialog.successWindow })
@@ -72,12 +60,17 @@ namespace
 	}
 }
 
+std::unique_ptr<ITwitterPoster> TwitterDialogServices::EnginePoster(const brx::TwitterClient& client)
+{
+	return std::make_unique<EngineTwitterPoster>(client);
+}
+
 TwitterDialogServices TwitterDialogServices::Engine()
 {
 	TwitterDialogServices services;
-	services.makeClient = [](const brx::String& key, const brx::String& secret) -> std::unique_ptr<ITwitterPoster>
+	services.makeClient = [](const brx::String& key, const brx::String& secret)
 	{
-		return std::make_unique<EngineTwitterPoster>(key, secret);
+		return EnginePoster(brx::TwitterClient(key, secret));
 	};
 	services.requestFrame = [] { brx::ScreenCapture::RequestCurrentFrame(); };
 	services.hasNewFrame = [] { return brx::ScreenCapture::HasNewFrame(); };
@@ -91,26 +84,21 @@ TwitterDialog::TwitterDialog()
 TwitterDialog::TwitterDialog(TwitterDialogServices services)
 	: m_services(std::move(services)) {}
 
-TwitterDialog::~TwitterDialog()
-{
-	finishRequest(false);
-}
+TwitterDialog::~TwitterDialog() = default;
 
 void TwitterDialog::build()
 {
-	finishRequest(false);
 	const GameSystem& system = GameSystem::Instance();
 	client = m_services.makeClient(system.getTwitterConsumerKey(), system.getTwitterConsumerSecret());
 
-	pinWindow = MakeWindow(PINTitle, { 40, 40 }, 1);
+	pinWindow = MakeWindow(L"PIN の入力", { 40, 40 }, 1);
 	pinWindow.addln(L"PIN", brx::GUITextField::Create(static_cast<brx::uint32>(PINLength)));
 	pinWindow.add(L"auth", brx::GUIButton::Create(L"認証"));
 	pinWindow.addln(L"cancel", brx::GUIButton::Create(L"キャンセル"));
-	pinWindow.addln(L"hint", brx::GUIText::Create(L"ブラウザに表示された 7 桁の数字"));
 
 	capture.resize(PlaceholderSize, PlaceholderSize, PlaceholderColor);
 	preview.resize(PlaceholderSize, PlaceholderSize, PlaceholderColor);
-	tweetWindow = MakeWindow(TweetTitle, { 30, 30 }, 0);
+	tweetWindow = MakeWindow(L"ツイート", { 30, 30 }, 0);
 	tweetWindow.add(L"text", brx::GUITextArea::Create(static_cast<brx::uint32>(MaxTweetLength)));
 	tweetWindow.addln(L"image", brx::GUITexture::Create(brx::Texture(preview)));
 	tweetWindow.add(L"tweet", brx::GUIButton::Create(L"画像つきでツイート"));
@@ -147,8 +135,17 @@ void TwitterDialog::showError(const brx::String& key)
 	const auto message = messages.find(key);
 	errorWindow.text(L"text").text = (message == messages.end()) ? brx::String() : message->second;
 	errorWindow.setCenter(brx::Window::BaseCenter());
-	errorWindow.show();
-	++openWindows;
+	showWindow(errorWindow);
+}
+
+void TwitterDialog::showWindow(const brx::GUI& window)
+{
+	// A second error while the first is still up must not count a window nobody can close.
+	if (!window.style().shown)
+	{
+		window.show();
+		++openWindows;
+	}
 }
 
 void TwitterDialog::open()
@@ -157,11 +154,16 @@ void TwitterDialog::open()
 	active = true;
 	if (!client->isAuthorized())
 	{
-		ITwitterPoster* poster = client.get();
-		startRequest(Request::TokenPage, [poster] { return poster->openTokenPage(); });
+		if (client->openTokenPage())
+		{
+			showWindow(pinWindow);
+		}
+		else
+		{
+			showError(L"OpenTokenPageFaild");
+		}
 	}
-	tweetWindow.show();
-	++openWindows;
+	showWindow(tweetWindow);
 
 	const Player& player = Player::Instance();
 	tweetText = ComposeClearTweet(StageData::Instance().getName(), player.lapTime, player.guidesTaken, player.guidesToTake, GameSystem::Instance().getTwitterWebPage());
@@ -193,15 +195,6 @@ void TwitterDialog::update()
 	{
 		return;
 	}
-	if (m_pending.valid())
-	{
-		if (m_pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-		{
-			showBusy(true);
-			return;
-		}
-		finishRequest(true);
-	}
 	if (openWindows == 0)
 	{
 		close();
@@ -209,15 +202,7 @@ void TwitterDialog::update()
 		return;
 	}
 	updatePINWindow();
-	if (busy())
-	{
-		return;
-	}
 	updateTweetWindow();
-	if (busy())
-	{
-		return;
-	}
 	closeOnPush(errorWindow, L"ok");
 	closeOnPush(successWindow, L"ok");
 }
@@ -225,15 +210,21 @@ void TwitterDialog::update()
 void TwitterDialog::updatePINWindow()
 {
 	const brx::GUIButtonRef auth = pinWindow.button(L"auth");
-	brx::String& typed = pinWindow.textField(L"PIN").text();
-	KeepDigits(typed);
-	const brx::String pin = typed;
+	const brx::String pin = pinWindow.textField(L"PIN").text();
 	auth.enabled = (pin.size() == PINLength);
 	if (auth.pushed())
 	{
-		ITwitterPoster* poster = client.get();
-		startRequest(Request::PIN, [poster, pin] { return poster->verifyPIN(pin); });
-		return;
+		if (client->verifyPIN(pin))
+		{
+			pinWindow.hide();
+			pinWindow.release();
+			--openWindows;
+			tweetWindow.textArea(L"text").enabled = true;
+		}
+		else
+		{
+			showError(L"VerifyPinFaild");
+		}
 	}
 	closeOnPush(pinWindow, L"cancel");
 }
@@ -246,127 +237,20 @@ void TwitterDialog::updateTweetWindow()
 	tweet.enabled = (text.size() <= MaxTweetLength) && (openWindows <= 1);
 	if (tweet.pushed())
 	{
-		ITwitterPoster* poster = client.get();
-		startRequest(Request::Tweet, [poster, text, image = capture] { return poster->tweetWithImage(text, image); });
-		return;
-	}
-	closeOnPush(tweetWindow, L"cancel");
-}
-
-bool TwitterDialog::busy() const
-{
-	return m_pending.valid();
-}
-
-void TwitterDialog::startRequest(const Request request, std::function<bool()> work)
-{
-	m_request = request;
-	try
-	{
-		m_pending = std::async(std::launch::async, [work = std::move(work)] { return work(); });
-	}
-	catch (const std::exception&)
-	{
-		// No thread to be had: the answer comes on this one.
-		std::promise<bool> done;
-		done.set_value(work());
-		m_pending = done.get_future();
-	}
-	showBusy(true);
-}
-
-void TwitterDialog::finishRequest(const bool apply)
-{
-	if (!m_pending.valid())
-	{
-		return;
-	}
-	bool succeeded = false;
-	try
-	{
-		succeeded = m_pending.get();
-	}
-	catch (...)
-	{
-		succeeded = false;
-	}
-	const Request request = m_request;
-	m_request = Request::None;
-	showBusy(false);
-	if (apply && active)
-	{
-		applyResult(request, succeeded);
-	}
-}
-
-void TwitterDialog::applyResult(const Request request, const bool succeeded)
-{
-	switch (request)
-	{
-	case Request::TokenPage:
-		if (succeeded)
-		{
-			pinWindow.show();
-			++openWindows;
-		}
-		else
-		{
-			showError(L"OpenTokenPageFaild");
-		}
-		break;
-	case Request::PIN:
-		if (succeeded)
-		{
-			pinWindow.hide();
-			pinWindow.release();
-			--openWindows;
-			tweetWindow.textArea(L"text").enabled = true;
-		}
-		else
-		{
-			showError(L"VerifyPinFaild");
-		}
-		break;
-	case Request::Tweet:
-		if (succeeded)
+		if (client->tweetWithImage(text, capture))
 		{
 			tweetWindow.textArea(L"text").setText(tweetText);
 			tweetWindow.hide();
 			--openWindows;
 			successWindow.setCenter(brx::Window::BaseCenter());
-			successWindow.show();
-			++openWindows;
+			showWindow(successWindow);
 		}
 		else
 		{
 			showError(L"TweetFaild");
 		}
-		break;
-	case Request::None:
-		break;
 	}
-}
-
-void TwitterDialog::showBusy(const bool busy)
-{
-	if (pinWindow.id() != 0)
-	{
-		pinWindow.setTitle(busy ? brx::String(PINTitle) + BusySuffix : brx::String(PINTitle));
-		pinWindow.button(L"cancel").enabled = !busy;
-		if (busy)
-		{
-			pinWindow.button(L"auth").enabled = false;
-		}
-	}
-	if (tweetWindow.id() != 0)
-	{
-		tweetWindow.setTitle(busy ? brx::String(TweetTitle) + BusySuffix : brx::String(TweetTitle));
-		tweetWindow.button(L"cancel").enabled = !busy;
-		if (busy)
-		{
-			tweetWindow.button(L"tweet").enabled = false;
-		}
-	}
+	closeOnPush(tweetWindow, L"cancel");
 }
 
 void TwitterDialog::closeOnPush(const brx::GUI& window, const brx::String& button)

@@ -1,6 +1,5 @@
 #pragma once
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include "engine/core/text/String.h"
@@ -22,9 +21,17 @@ public:
 	virtual bool tweetWithImage(const brx::String& text, const brx::Image& image) = 0;
 };
 
+namespace brx
+{
+	class TwitterClient;
+}
+
 // The service and the screen as the dialog reaches them; Engine() gives the game's.
 struct TwitterDialogServices
 {
+	// The engine's client as the dialog asks it.
+	[[nodiscard]] static std::unique_ptr<ITwitterPoster> EnginePoster(const brx::TwitterClient& client);
+
 	std::function<std::unique_ptr<ITwitterPoster>(const brx::String& consumerKey, const brx::String& consumerSecret)> makeClient;
 
 	std::function<void()> requestFrame;
@@ -40,8 +47,8 @@ struct TwitterDialogServices
 // the tweet composed from the race and edited by the player, then posted with the picture.
 // The pause menu builds it on "PostTwitter" and updates it every frame while it is open;
 // GameSystem::twitterDialogActive says where it is (0 idle, 1 waiting for the frame, 2 open).
-// The service is asked on a thread of its own, so frames go on while it answers; until it
-// has, the windows say so and their buttons wait.
+// The service is asked inside update, so the frame waits for its answer: at most the
+// client's deadline, and no longer once the window is closed.
 class TwitterDialog
 {
 public:
@@ -71,9 +78,6 @@ public:
 
 	void close();
 
-	// A request to the service is running.
-	[[nodiscard]] bool busy() const;
-
 	bool active = false;
 
 	brx::int32 openWindows = 0;
@@ -97,25 +101,12 @@ public:
 	std::map<brx::String, brx::String> messages;
 
 private:
-	enum class Request { None, TokenPage, PIN, Tweet };
-
 	TwitterDialogServices m_services;
 
-	// Destroyed before client: waits for the request that uses it.
-	std::future<bool> m_pending;
-
-	Request m_request = Request::None;
-
-	void startRequest(Request request, std::function<bool()> work);
-
-	// Waits for the request still running, if any, and applies its answer when asked.
-	void finishRequest(bool apply);
-
-	void applyResult(Request request, bool succeeded);
-
-	void showBusy(bool busy);
-
 	void takeCapture();
+
+	// Shows the window and counts it, unless it is shown already.
+	void showWindow(const brx::GUI& window);
 
 	void updatePINWindow();
 

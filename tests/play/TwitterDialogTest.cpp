@@ -12,11 +12,13 @@
 #include "game/play/Player.h"
 #include "game/play/StageData.h"
 #include "game/play/TwitterDialog.h"
+#include "engine/data/twitter/TwitterClient.h"
 #include "engine/text_gui/gui/IBrixGUI.h"
 #include "tests/core/engine/EngineFixture.h"
 #include "tests/data/internet/InternetStandIn.h"
 #include "tests/support/ConfigRun.h"
 #include "tests/support/LocalHTTPServer.h"
+#include "tests/support/WindowCloseAfter.h"
 
 // The post-clear dialog's windows and states, with the service and the screen played by the test.
 namespace
@@ -32,8 +34,8 @@ namespace
 
 		bool postWorks = true;
 
-		// While set, the service takes its time: every answer waits (for two seconds at most).
-		std::atomic<bool> slow = false;
+		// While set, every answer takes this long.
+		int32 answerMs = 0;
 
 		std::vector<std::pair<String, String>> clientKeys;
 
@@ -85,10 +87,7 @@ namespace
 	private:
 		void takeTime() const
 		{
-			for (int32 i = 0; i < 200 && m_record.slow; ++i)
-			{
-				std::this_thread::sleep_for(std::chrono::milliseconds(10));
-			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(m_record.answerMs));
 		}
 
 		ServiceRecord& m_record;
@@ -142,17 +141,6 @@ namespace
 			StartedEngineTest::TearDown();
 		}
 
-		// Frames go on until the service has answered.
-		static void Settle(TwitterDialog& dialog)
-		{
-			for (int32 i = 0; i < 5000 && dialog.busy(); ++i)
-			{
-				std::this_thread::sleep_for(std::chrono::milliseconds(1));
-				dialog.update();
-			}
-			ASSERT_FALSE(dialog.busy()) << "the service's answer never arrived";
-		}
-
 		// "PostTwitter" chosen, a frame without a capture, then the one with it.
 		void start()
 		{
@@ -163,7 +151,6 @@ namespace
 			frameArrived = true;
 			dialog->update();
 			frameArrived = false;
-			Settle(*dialog);
 		}
 
 		// The button pushed for one update, as the GUI reports a click.
@@ -174,7 +161,6 @@ namespace
 			button.widget->pushed = true;
 			dialog->update();
 			button.widget->pushed = false;
-			Settle(*dialog);
 			dialog->update();
 		}
 
@@ -231,7 +217,6 @@ namespace
 
 		frameArrived = true;
 		dialog->update();
-		Settle(*dialog);
 		EXPECT_EQ(GameSystem::Instance().twitterDialogActive, 2);
 		EXPECT_TRUE(dialog->active);
 		EXPECT_EQ(dialog->openWindows, 2);
@@ -267,18 +252,17 @@ namespace
 			return;
 		}
 		start();
-		// Only the service's digits stay in the field.
+		// Any seven characters: the client sends only seven digits and refuses the rest.
 		const struct
 		{
 			const wchar_t* typed;
-			const wchar_t* kept;
 			bool enabled;
-		} cases[] = { { L"", L"", false }, { L"123456", L"123456", false }, { L"1234567", L"1234567", true },
-			{ L"12a4567", L"124567", false }, { L"123 5&7", L"12357", false }, { L"１２３４５６７", L"", false } };
+		} cases[] = { { L"", false }, { L"123456", false }, { L"1234567", true }, { L"12a4567", true }, { L"123 5&7", true },
+			{ L"１２３４５６７", true }, { L"12345678", false } };
 		for (const auto& c : cases)
 		{
 			typePIN(c.typed);
-			EXPECT_EQ(dialog->pinWindow.textField(L"PIN").text(), String(c.kept)) << String(c.typed).narrow();
+			EXPECT_EQ(dialog->pinWindow.textField(L"PIN").text(), String(c.typed)) << String(c.typed).narrow();
 			EXPECT_EQ(dialog->pinWindow.button(L"auth").enabled, c.enabled) << String(c.typed).narrow();
 		}
 		EXPECT_TRUE(service.pins.empty()) << "nothing is sent before auth is pushed";
@@ -347,6 +331,15 @@ namespace
 				{ Step::Auth, { 1, false, true, NoError, false, true, 2 } },
 				{ Step::ClearText, { 1, false, true, NoError, false, true, 2 } },
 				{ Step::Tweet, { 2, false, true, L"ツイートに失敗しました。", false, false, 2 } } },
+			0 },
+		// The error window is counted once, however often it is shown: closing what is shown ends the dialog.
+		{ "a second wrong PIN while its error is up", true, true,
+			{ { Step::TypeWrongPIN, { 2, true, true, NoError, false, false, 2 } },
+				{ Step::Auth, { 3, true, true, L"認証に失敗しました。", false, false, 2 } },
+				{ Step::Auth, { 3, true, true, L"認証に失敗しました。", false, false, 2 } },
+				{ Step::ErrorOK, { 2, true, true, NoError, false, false, 2 } },
+				{ Step::CancelPIN, { 1, false, true, NoError, false, true, 2 } },
+				{ Step::CancelTweet, { 0, false, false, NoError, false, false, 0 } } },
 			0 },
 		{ "a text cut to 140 units is posted", true, true,
 			{ { Step::TypeGoodPIN, { 2, true, true, NoError, false, false, 2 } },
@@ -455,7 +448,6 @@ namespace
 		GameSystem::Instance().twitterDialogActive = 1;
 		real.build();
 		real.update();
-		Settle(real);
 		EXPECT_EQ(real.openWindows, 2);
 		EXPECT_FALSE(Shown(real.pinWindow));
 		ASSERT_TRUE(Shown(real.errorWindow));
@@ -465,93 +457,119 @@ namespace
 
 namespace
 {
-	// The service answers slowly: frames go on, the windows say a request is running and
-	// their buttons wait, and the answer is shown when it comes.
-	TEST_F(TwitterDialogTest, FramesGoOnWhileTheServiceAnswers)
+	// Each answer of the service comes within the frame that asked for it: the frame waits.
+	TEST_F(TwitterDialogTest, TheFrameWaitsForEachAnswer)
 	{
 		if (!ready())
 		{
 			return;
 		}
 		const auto titleOf = [](const GUI& window) { return GUI::Handle::Owner()->getTitle(window.id()); };
-		const auto expectWaiting = [this, &titleOf](const GUI& window, const String& title)
-		{
-			EXPECT_TRUE(dialog->busy());
-			EXPECT_EQ(titleOf(window), title + L"（通信中…）");
-			EXPECT_FALSE(dialog->tweetWindow.button(L"tweet").enabled);
-			EXPECT_FALSE(dialog->tweetWindow.button(L"cancel").enabled);
-		};
-		service.slow = true;
+		service.answerMs = 200;
 		GameSystem::Instance().twitterDialogActive = 1;
 		dialog->build();
 		frameArrived = true;
-		const auto begin = std::chrono::steady_clock::now();
-		for (int32 frame = 0; frame < 10; ++frame)
-		{
-			dialog->update();
-		}
-		EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(1000)) << "no frame waits for the service";
+		dialog->update();
 		frameArrived = false;
-		EXPECT_FALSE(Shown(dialog->pinWindow)) << "not before the token page is open";
-		EXPECT_TRUE(Shown(dialog->tweetWindow));
-		expectWaiting(dialog->tweetWindow, L"ツイート");
-		service.slow = false;
-		Settle(*dialog);
-		EXPECT_TRUE(Shown(dialog->pinWindow));
+		EXPECT_EQ(service.tokenPages, 1);
+		EXPECT_TRUE(Shown(dialog->pinWindow)) << "the token page's answer is shown in the same frame";
+		EXPECT_EQ(titleOf(dialog->pinWindow), L"PIN の入力");
 		EXPECT_EQ(titleOf(dialog->tweetWindow), L"ツイート");
 		EXPECT_TRUE(dialog->tweetWindow.button(L"cancel").enabled);
+		EXPECT_EQ(GUI::Handle::Owner()->getWidget(dialog->pinWindow.id(), L"Text", L"hint"), nullptr) << "two lines: the field, then the buttons";
 
 		typePIN(GoodPIN);
-		service.slow = true;
 		const GUIButtonRef auth = dialog->pinWindow.button(L"auth");
 		auth.widget->pushed = true;
 		dialog->update();
 		auth.widget->pushed = false;
-		dialog->update();
-		expectWaiting(dialog->pinWindow, L"PIN の入力");
-		EXPECT_FALSE(auth.enabled);
-		EXPECT_FALSE(dialog->pinWindow.button(L"cancel").enabled);
-		EXPECT_TRUE(Shown(dialog->pinWindow));
-		service.slow = false;
-		Settle(*dialog);
+		EXPECT_EQ(service.pins, std::vector<String>{ GoodPIN });
 		EXPECT_FALSE(Shown(dialog->pinWindow));
 		EXPECT_EQ(dialog->openWindows, 1);
-		EXPECT_EQ(service.pins, std::vector<String>{ GoodPIN });
+
+		const GUIButtonRef tweet = dialog->tweetWindow.button(L"tweet");
+		dialog->update();
+		ASSERT_TRUE(tweet.enabled);
+		tweet.widget->pushed = true;
+		dialog->update();
+		tweet.widget->pushed = false;
+		EXPECT_EQ(service.postedTexts.size(), 1u);
+		EXPECT_TRUE(Shown(dialog->successWindow));
 	}
 }
 
 namespace
 {
-	// The game's own client against a service that never finishes an answer: the dialog
-	// shows its failure text once the request's deadline has passed, and frames go on.
+	// The service as one local server that gives every request the same reply, and the
+	// game's own dialog, built with the client makeClient gives, its screenshot taken.
+	struct LocalService
+	{
+		explicit LocalService(test::HTTPReply reply)
+			: server([reply](const test::HTTPRequest&) { return reply; })
+			, config("[Twitter]\nAPIBaseURL=" + base() + "\nUploadBaseURL=" + base() + "\n") {}
+
+		[[nodiscard]] std::string base() const { return "http://127.0.0.1:" + std::to_string(server.port()); }
+
+		// Built and given its frame: the next update opens it and asks for the token page.
+		[[nodiscard]] std::unique_ptr<TwitterDialog> dialog(const std::function<std::unique_ptr<ITwitterPoster>(const String&, const String&)>& makeClient) const
+		{
+			auto real = std::make_unique<TwitterDialog>(TwitterDialogServices{ makeClient, [] {}, [] { return true; },
+				[](Image& image) { image = Image(64, 36, Color(1, 2, 3, 255)); return true; } });
+			GameSystem::Instance().twitterDialogActive = 1;
+			real->build();
+			return real;
+		}
+
+		test::InternetStandIn internet;
+
+		test::LocalHTTPServer server;
+
+		test::ConfigRun config;
+	};
+
+	// The game's own client against a service that never finishes an answer: the frame
+	// that asked shows the failure text once the request's deadline has passed.
 	TEST_F(TwitterDialogTest, AServiceThatNeverAnswersEndsInTheFailureText)
 	{
 		if (!ready())
 		{
 			return;
 		}
-		test::InternetStandIn internet;
-		test::LocalHTTPServer slow{ [](const test::HTTPRequest&) { return test::TricklingReply(); } };
-		ASSERT_TRUE(slow.started());
-		const std::string base = "http://127.0.0.1:" + std::to_string(slow.port());
-		test::ConfigRun config{ "[Twitter]\nAPIBaseURL=" + base + "\nUploadBaseURL=" + base + "\nTimeoutMs=1000\n" };
-		TwitterDialog real({ TwitterDialogServices::Engine().makeClient, [] {}, [] { return true; },
-			[](Image& image) { image = Image(64, 36, Color(1, 2, 3, 255)); return true; } });
-		GameSystem::Instance().twitterDialogActive = 1;
-		real.build();
+		const LocalService slow(test::TricklingReply());
+		ASSERT_TRUE(slow.server.started());
+		const std::unique_ptr<TwitterDialog> real = slow.dialog([](const String& key, const String& secret)
+			{
+				TwitterClient client(key, secret);
+				client.setDeadlineMs(1000);
+				return TwitterDialogServices::EnginePoster(client);
+			});
 		const auto begin = std::chrono::steady_clock::now();
-		int32 frames = 0;
-		while (frames < 100000 && (frames == 0 || real.busy()))
+		real->update();
+		EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(1000 + 2500));
+		ASSERT_TRUE(Shown(real->errorWindow));
+		EXPECT_EQ(real->errorWindow.text(L"text").text, L"認証ページの表示に失敗しました。");
+		EXPECT_EQ(slow.server.requests().size(), 1u);
+	}
+
+	// Closing the window while the frame waits for the service ends the wait at once: the
+	// program can end well before the request's deadline.
+	TEST_F(TwitterDialogTest, TheWindowsCloseEndsTheFramesWait)
+	{
+		if (!ready())
 		{
-			real.update();
-			++frames;
-			std::this_thread::sleep_for(std::chrono::milliseconds(5));
+			return;
 		}
-		const auto elapsed = std::chrono::steady_clock::now() - begin;
-		EXPECT_LT(elapsed, std::chrono::milliseconds(1000 + 2500));
-		EXPECT_GT(frames, 20) << "frames went on while the request ran";
-		ASSERT_TRUE(Shown(real.errorWindow));
-		EXPECT_EQ(real.errorWindow.text(L"text").text, L"認証ページの表示に失敗しました。");
-		EXPECT_EQ(slow.requests().size(), 1u);
+		const LocalService silent(test::SilentReply());
+		ASSERT_TRUE(silent.server.started());
+		const std::unique_ptr<TwitterDialog> real = silent.dialog(TwitterDialogServices::Engine().makeClient);
+		int64 msAfterClose = -1;
+		{
+			const test::WindowCloseAfter close([&silent] { return !silent.server.requests().empty(); });
+			real->update();
+			msAfterClose = close.msSinceClose();
+		}
+		EXPECT_GE(msAfterClose, 0) << "the frame ended before the close";
+		EXPECT_LT(msAfterClose, 5000) << "the client's deadline is 15 s";
+		EXPECT_EQ(real->errorWindow.text(L"text").text, L"認証ページの表示に失敗しました。");
 	}
 }

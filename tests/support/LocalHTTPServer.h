@@ -62,14 +62,32 @@ namespace brx::test
 		std::vector<std::pair<std::string, std::string>> headers;
 	};
 
-	// A 200 reply that announces 1000 bytes and sends one byte every pauseMs, for ever.
-	[[nodiscard]] inline HTTPReply TricklingReply(const uint32 pauseMs = 100)
+	// The pieces in turn, pauseMs apart, and then the last one again and again, for ever.
+	[[nodiscard]] inline HTTPReply EndlessReply(std::vector<std::string> pieces, const uint32 pauseMs)
 	{
 		HTTPReply reply;
-		reply.raw = { "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n", "o" };
+		reply.raw = std::move(pieces);
 		reply.pauseMs = pauseMs;
 		reply.repeatLast = true;
 		return reply;
+	}
+
+	// A 200 reply that announces 1000 bytes and sends one byte every pauseMs, for ever.
+	[[nodiscard]] inline HTTPReply TricklingReply(const uint32 pauseMs = 100)
+	{
+		return EndlessReply({ "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n", "o" }, pauseMs);
+	}
+
+	// A 200 status line, then one more header line every pauseMs, for ever: the headers never end.
+	[[nodiscard]] inline HTTPReply TricklingHeadersReply(const uint32 pauseMs = 100)
+	{
+		return EndlessReply({ "HTTP/1.1 200 OK\r\n", "X-More: yes\r\n" }, pauseMs);
+	}
+
+	// Takes the request and never answers: sends nothing until the client goes or the server stops.
+	[[nodiscard]] inline HTTPReply SilentReply()
+	{
+		return EndlessReply({ "" }, 100);
 	}
 
 	// An HTTP/1.1 server on 127.0.0.1 at a free port, answering on its own thread with

@@ -149,6 +149,10 @@ namespace brx::test
 
 	HTTPReply TwitterServiceStandIn::answerAPI(const HTTPRequest& request)
 	{
+		if (request.path() == stallPath)
+		{
+			return stallReply;
+		}
 		const std::string url = base(api) + request.path();
 		if (request.method == "GET" && request.path() == "/oauth/request_token")
 		{
@@ -187,6 +191,10 @@ namespace brx::test
 
 	HTTPReply TwitterServiceStandIn::answerUpload(const HTTPRequest& request)
 	{
+		if (request.path() == stallPath)
+		{
+			return stallReply;
+		}
 		const OAuthParameters parameters = HeaderParameters(request.header("Authorization"));
 		if (request.method != "POST" || request.path() != "/1.1/media/upload.json"
 			|| !signatureValid("POST", base(upload) + request.path(), parameters) || ParameterValue(parameters, "oauth_token") != "accToken")

@@ -63,6 +63,12 @@ namespace brx::test
 		// When not empty, the upload's reply as it is.
 		std::string uploadReply;
 
+		// The request to this path, on either host, gets stallReply (a server that stops
+		// answering halfway, say) instead of the service's answer. Set before the requests.
+		std::string stallPath;
+
+		HTTPReply stallReply;
+
 		LocalHTTPServer api;
 
 		LocalHTTPServer upload;

@@ -35,6 +35,7 @@
 #include "engine/media/sound/IBrixSound.h"
 #include "engine/media/tobiieyex/IBrixTobiiEyeX.h"
 #include "engine/media/webcam/CWebcam.h"
+#include "engine/core/system/System.h"
 #include "engine/core/system/TestMode.h"
 #include "engine/core/system/WindowEvent.h"
 #include "engine/core/time/DateTime.h"
@@ -309,6 +310,11 @@ namespace brx
 		return false;
 	}
 
+	bool CSystem::exitPending() const noexcept
+	{
+		return (g_eventWord.load() & (m_exitMask.load() | WindowEvent::ExitRequest)) != 0;
+	}
+
 	void CSystem::reportEvent(const uint32 events)
 	{
 		if ((g_eventWord.load() & WindowEvent::ExitRequest) == 0)
@@ -336,6 +342,16 @@ namespace brx
 	uint32 CSystem::getFrameCount()
 	{
 		return m_frameCount;
+	}
+
+	bool detail::ExitPending()
+	{
+		if (!BrixEngine::Exists())
+		{
+			return false;
+		}
+		const auto* system = dynamic_cast<const CSystem*>(BrixEngine::GetSystem());
+		return system && system->exitPending();
 	}
 
 	void CSystem::resetFrameCount()

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include "engine/core/system/FramePacer.h"
 #include "engine/core/system/IBrixSystem.h"
 #include "engine/core/types/Optional.h"
@@ -35,11 +36,15 @@ namespace brx
 		// events are cleared, and the word is only ever cleared of what was examined.
 		bool checkExitEvent();
 
+		// Any thread: the event word holds an event of the exit mask, so the program is ending.
+		[[nodiscard]] bool exitPending() const noexcept;
+
 		// 0 constructed, 1 initialised, 2 between frames, 3 while overlays are drawn.
 		[[nodiscard]] int32 getState() const noexcept { return m_state; }
 
 	private:
-		uint32 m_exitMask = 3;
+		// Set by the game thread, read by any thread that waits (exitPending).
+		std::atomic<uint32> m_exitMask = 3;
 
 		uint32 m_previousEvent = 0;
 

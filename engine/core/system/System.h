@@ -25,4 +25,12 @@ namespace brx
 	}
 
 	void ClearPrint();
+
+	namespace detail
+	{
+		// Any thread: an event that ends the program has been reported (the window's close,
+		// System::Exit). A wait that would hold the exit back, such as a network request on
+		// the game thread, gives up once this is true.
+		[[nodiscard]] bool ExitPending();
+	}
 }

@@ -3,6 +3,7 @@
 #include <winhttp.h>
 #include <memory>
 #include <string>
+#include <vector>
 #include "engine/data/http/HTTPClient.h"
 
 namespace brx
@@ -48,9 +49,6 @@ namespace brx
 		// or does not fit in 63 bits.
 		[[nodiscard]] static bool parseContentLength(const String& text, int64& length);
 
-		// Host, port and path for the log: the query and the fragment can carry tokens.
-		[[nodiscard]] static String logAddress(const URLParts& parts);
-
 	private:
 		bool openSession();
 
@@ -58,6 +56,11 @@ namespace brx
 
 		// Runs the exchange on a thread of its own and waits for it until the deadline.
 		bool exchange(const String& url, bool post, const String& headersA, const void* data, uint32 size, const String& headersB, ByteArray* body);
+
+		// Blocks until the exchange has ended, its deadline has passed or the program is
+		// ending; true only for an exchange that ended well. One left running is kept in
+		// m_leftExchanges.
+		bool waitForExchange(const std::shared_ptr<HTTPExchange>& exchange);
 
 		HINTERNET m_session = nullptr;
 
@@ -73,5 +76,8 @@ namespace brx
 		uint32 m_deadlineMs = DefaultDeadlineMs;
 
 		int64 m_maxReplyBytes = DefaultMaxReplyBytes;
+
+		// Exchanges the caller stopped waiting for; the destructor gives them a moment to end.
+		std::vector<std::weak_ptr<HTTPExchange>> m_leftExchanges;
 	};
 }

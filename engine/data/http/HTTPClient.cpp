@@ -7,9 +7,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-#include "engine/core/format/Format.h"
 #include "engine/core/library/SystemLibrary.h"
-#include "engine/core/logger/Logger.h"
+#include "engine/core/system/System.h"
 #include "engine/data/internet/Internet.h"
 
 namespace brx
@@ -24,10 +23,15 @@ namespace brx
 		constexpr DWORD MaxHeaderBytes = 64 * 1024;
 
 		using Clock = std::chrono::steady_clock;
+
+		constexpr auto LeftExchangeGraceTime = std::chrono::milliseconds(250);
 	}
 
-	// One request from sending to the end of its reply. The thread that runs it owns the
-	// request handle; the caller may stop waiting at the deadline and leave it to finish.
+	// One request from sending to the end of its reply, run by a thread of its own that owns
+	// the request handle and holds the exchange. The caller waits for it until the deadline
+	// or the program's exit and may then leave it: a thread blocked on a silent server cannot
+	// always be woken, so it touches nothing but this exchange and its handle, and the
+	// process's end takes it down. The reading loop stops at the next piece once cancel is set.
 	struct HTTPExchange
 	{
 		HINTERNET request = nullptr;
@@ -50,66 +54,14 @@ namespace brx
 
 		bool ok = false;
 
-		String failure;
-
 		std::string body;
-
-		// The address asked for, and then where each redirect took the request.
-		String lastURL;
 
 		void run();
 
 		[[nodiscard]] bool transfer();
 
 		[[nodiscard]] bool readReply();
-
-		bool fail(String reason)
-		{
-			failure = std::move(reason);
-			return false;
-		}
 	};
-
-	namespace
-	{
-		// The address a Location leads to from the address that answered with it: some
-		// HTTP layers report the header's own text, which may be relative.
-		[[nodiscard]] String ResolveLocation(const String& from, const String& location)
-		{
-			const size_t schemeEnd = from.find(L"://");
-			if (location.find(L"://") != String::npos || schemeEnd == String::npos)
-			{
-				return location;
-			}
-			if (location.starts_with(L"//"))
-			{
-				return String(from.substr(0, schemeEnd + 1)) + location;
-			}
-			const size_t pathStart = std::min(from.find(L'/', schemeEnd + 3), from.size());
-			if (location.starts_with(L"/"))
-			{
-				return String(from.substr(0, pathStart)) + location;
-			}
-			const String path(from.substr(0, from.find_first_of(L"?#", pathStart)));
-			const size_t lastSlash = path.rfind(L'/');
-			return (lastSlash == String::npos || lastSlash < pathStart ? path + L"/" : String(path.substr(0, lastSlash + 1))) + location;
-		}
-
-		void CALLBACK NoteRedirect(HINTERNET, const DWORD_PTR context, const DWORD status, LPVOID info, const DWORD infoLength)
-		{
-			if (status == WINHTTP_CALLBACK_STATUS_REDIRECT && context && info)
-			{
-				// Called on the exchange's own thread, inside WinHttpReceiveResponse.
-				auto* exchange = reinterpret_cast<HTTPExchange*>(context);
-				String location(static_cast<const wchar_t*>(info), std::min<size_t>(infoLength, MaxURLPart * 2));
-				while (!location.empty() && location.back() == L'\0')
-				{
-					location.pop_back();
-				}
-				exchange->lastURL = ResolveLocation(exchange->lastURL, location);
-			}
-		}
-	}
 
 	void HTTPExchange::run()
 	{
@@ -118,16 +70,14 @@ namespace brx
 		{
 			result = transfer();
 		}
-		catch (const std::exception&)
+		catch (...)
+		{
+			result = false;
+		}
+		if (!result)
 		{
 			body.clear();
 			body.shrink_to_fit();
-			result = fail(L"the reply could not be held");
-		}
-		catch (...)
-		{
-			body.clear();
-			result = fail(L"the transfer broke off");
 		}
 		::WinHttpCloseHandle(request);
 		request = nullptr;
@@ -141,35 +91,23 @@ namespace brx
 	{
 		void* sent = data.empty() ? WINHTTP_NO_REQUEST_DATA : data.data();
 		const DWORD size = static_cast<DWORD>(data.size());
-		if (!::WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, sent, size, size, 0))
+		if (!::WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, sent, size, size, 0) || !::WinHttpReceiveResponse(request, nullptr))
 		{
-			return fail(L"sending failed (error " + ToString(static_cast<uint32>(::GetLastError())) + L")");
-		}
-		if (!::WinHttpReceiveResponse(request, nullptr))
-		{
-			const DWORD error = ::GetLastError();
-			if (error == ERROR_WINHTTP_REDIRECT_FAILED)
-			{
-				return fail(L"redirect refused: more than " + ToString(HTTPClient::MaxRedirects) + L" in a row, or from HTTPS to HTTP");
-			}
-			return fail(L"no reply (error " + ToString(static_cast<uint32>(error)) + L")");
+			return false;
 		}
 		// Asked for with no room: the answer is the size the whole header block needs.
 		DWORD headerSize = 0;
 		if (!::WinHttpQueryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &headerSize, WINHTTP_NO_HEADER_INDEX)
 			&& ::GetLastError() == ERROR_INSUFFICIENT_BUFFER && headerSize / sizeof(wchar_t) > MaxHeaderBytes)
 		{
-			return fail(L"the reply's headers are longer than " + ToString(static_cast<uint32>(MaxHeaderBytes)) + L" bytes");
+			return false;
 		}
 		DWORD status = 0;
 		DWORD statusSize = sizeof(status);
-		if (!::WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX, &status, &statusSize, WINHTTP_NO_HEADER_INDEX))
+		if (!::WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX, &status, &statusSize, WINHTTP_NO_HEADER_INDEX)
+			|| status != 200)
 		{
-			return fail(L"the reply has no status");
-		}
-		if (status != 200)
-		{
-			return fail(L"status " + ToString(static_cast<uint32>(status)));
+			return false;
 		}
 		return !readBody || readReply();
 	}
@@ -182,19 +120,15 @@ namespace brx
 		DWORD lengthSize = sizeof(lengthText);
 		if (::WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX, lengthText, &lengthSize, WINHTTP_NO_HEADER_INDEX))
 		{
-			if (!HTTPClient::CHTTPClient::parseContentLength(String(lengthText, lengthSize / sizeof(wchar_t)), announced))
+			if (!HTTPClient::CHTTPClient::parseContentLength(String(lengthText, lengthSize / sizeof(wchar_t)), announced) || announced > maxReplyBytes)
 			{
-				return fail(L"the reply's length is not a number");
-			}
-			if (announced > maxReplyBytes)
-			{
-				return fail(L"the reply announces " + ToString(announced) + L" bytes, more than " + ToString(maxReplyBytes));
+				return false;
 			}
 			body.reserve(static_cast<size_t>(announced));
 		}
 		else if (::GetLastError() == ERROR_INSUFFICIENT_BUFFER)
 		{
-			return fail(L"the reply's length is not a number");
+			return false;
 		}
 		uint8 buffer[ReadPieceSize];
 		int64 received = 0;
@@ -202,12 +136,12 @@ namespace brx
 		{
 			if (cancel || Clock::now() >= deadline)
 			{
-				return fail(L"the reply did not end in time");
+				return false;
 			}
 			DWORD read = 0;
 			if (!::WinHttpReadData(request, buffer, ReadPieceSize, &read))
 			{
-				return fail(L"reading the reply failed (error " + ToString(static_cast<uint32>(::GetLastError())) + L")");
+				return false;
 			}
 			if (read == 0)
 			{
@@ -216,19 +150,13 @@ namespace brx
 			received += read;
 			if (received > maxReplyBytes)
 			{
-				body.clear();
-				body.shrink_to_fit();
-				return fail(L"the reply is longer than " + ToString(maxReplyBytes) + L" bytes");
+				return false;
 			}
 			body.append(reinterpret_cast<const char*>(buffer), read);
 		}
 		// A connection dropped early can end the reads as if the body were complete:
 		// the announced length tells.
-		if (announced >= 0 && announced != received)
-		{
-			return fail(L"the reply ended after " + ToString(received) + L" of " + ToString(announced) + L" bytes");
-		}
-		return true;
+		return announced < 0 || announced == received;
 	}
 
 	HTTPClient::HTTPClient()
@@ -261,7 +189,18 @@ namespace brx
 
 	HTTPClient::CHTTPClient::~CHTTPClient()
 	{
-		// An exchange still running holds its own references to these.
+		// One still reading a slow reply stops at its next piece: let it end before the
+		// program's teardown goes on. One stuck in a silent connection stays in the system
+		// call until the process ends, and holds its own references to the handles below.
+		const Clock::time_point end = Clock::now() + LeftExchangeGraceTime;
+		for (const std::weak_ptr<HTTPExchange>& left : m_leftExchanges)
+		{
+			if (const std::shared_ptr<HTTPExchange> exchange = left.lock())
+			{
+				std::unique_lock lock(exchange->mutex);
+				exchange->finishedSignal.wait_until(lock, end, [&exchange] { return exchange->finished; });
+			}
+		}
 		if (m_connection)
 		{
 			::WinHttpCloseHandle(m_connection);
@@ -316,11 +255,6 @@ namespace brx
 		}
 		length = value;
 		return true;
-	}
-
-	String HTTPClient::CHTTPClient::logAddress(const URLParts& parts)
-	{
-		return parts.host + L":" + ToString(static_cast<uint32>(parts.port)) + String(parts.path.substr(0, parts.path.find_first_of(L"?#")));
 	}
 
 	bool HTTPClient::CHTTPClient::parseURL(const String& url, URLParts& parts)
@@ -413,21 +347,15 @@ namespace brx
 			*body = ByteArray();
 		}
 		URLParts parts;
-		if (!detail::LoadSystemLibrary(L"winhttp.dll") || !parseURL(url, parts) || !connect(parts))
+		if (detail::ExitPending() || !detail::LoadSystemLibrary(L"winhttp.dll") || !parseURL(url, parts) || !connect(parts))
 		{
 			return false;
 		}
-		const String where = logAddress(parts);
-		const auto logFailure = [&where](const String& reason)
-		{
-			Logger::Write(LogLevel::Fail, L"HTTP " + where + L": " + reason);
-			return false;
-		};
 		HINTERNET request = ::WinHttpOpenRequest(m_connection, post ? L"POST" : L"GET", parts.path.c_str(), post ? L"HTTP/1.1" : nullptr,
 			WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, parts.secure ? WINHTTP_FLAG_SECURE : 0);
 		if (!request)
 		{
-			return logFailure(L"the request could not be made");
+			return false;
 		}
 		// Every stage gets the whole deadline at most; the caller stops waiting at the deadline.
 		const int timeout = static_cast<int>(std::min<uint32>(m_deadlineMs, INT_MAX));
@@ -437,20 +365,20 @@ namespace brx
 		// Redirects run inside the same exchange, so the deadline and the cap cover the whole chain.
 		DWORD redirectPolicy = WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP;
 		DWORD maxRedirects = MaxRedirects;
+		DWORD headerBytes = MaxHeaderBytes;
 		if (!::WinHttpSetOption(request, WINHTTP_OPTION_REDIRECT_POLICY, &redirectPolicy, sizeof(redirectPolicy))
 			|| !::WinHttpSetOption(request, WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, &maxRedirects, sizeof(maxRedirects)))
 		{
 			::WinHttpCloseHandle(request);
-			return logFailure(L"the redirect limit could not be set");
+			return false;
 		}
-		DWORD headerBytes = MaxHeaderBytes;
 		::WinHttpSetOption(request, WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &headerBytes, sizeof(headerBytes));
 		for (const String* block : { &headersB, &headersA })
 		{
 			if (!block->empty() && !::WinHttpAddRequestHeaders(request, block->c_str(), static_cast<DWORD>(block->size()), WINHTTP_ADDREQ_FLAG_ADD))
 			{
 				::WinHttpCloseHandle(request);
-				return logFailure(L"the request headers were refused");
+				return false;
 			}
 		}
 		std::shared_ptr<HTTPExchange> exchange;
@@ -458,7 +386,6 @@ namespace brx
 		{
 			exchange = std::make_shared<HTTPExchange>();
 			exchange->request = request;
-			exchange->lastURL = url;
 			if (data && size > 0)
 			{
 				exchange->data.assign(static_cast<const char*>(data), size);
@@ -466,41 +393,42 @@ namespace brx
 			exchange->readBody = (body != nullptr);
 			exchange->maxReplyBytes = m_maxReplyBytes;
 			exchange->deadline = Clock::now() + std::chrono::milliseconds(m_deadlineMs);
-			// The thread holds the exchange for as long as the request handle can call back.
-			DWORD_PTR context = reinterpret_cast<DWORD_PTR>(exchange.get());
-			::WinHttpSetOption(request, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof(context));
-			::WinHttpSetStatusCallback(request, NoteRedirect, WINHTTP_CALLBACK_FLAG_REDIRECT, 0);
 			std::thread([exchange] { exchange->run(); }).detach();
 		}
 		catch (...)
 		{
-			if (!exchange || exchange->request)
-			{
-				::WinHttpCloseHandle(request);
-			}
-			return logFailure(L"the request could not be started");
+			::WinHttpCloseHandle(request);
+			return false;
 		}
-		std::unique_lock lock(exchange->mutex);
-		if (!exchange->finishedSignal.wait_until(lock, exchange->deadline, [&exchange] { return exchange->finished; }))
+		if (!waitForExchange(exchange))
 		{
-			// The exchange's own timeouts end it later; nothing waits for it.
-			exchange->cancel = true;
-			return logFailure(L"no complete reply within " + ToString(m_deadlineMs) + L" ms");
-		}
-		if (!exchange->ok)
-		{
-			URLParts last;
-			if (exchange->lastURL != url && parseURL(exchange->lastURL, last) && logAddress(last) != where)
-			{
-				return logFailure(exchange->failure + L" (redirected to " + logAddress(last) + L")");
-			}
-			return logFailure(exchange->failure);
+			return false;
 		}
 		if (body && !exchange->body.empty())
 		{
 			*body = ByteArray(exchange->body.data(), static_cast<int64>(exchange->body.size()));
 		}
 		return true;
+	}
+
+	bool HTTPClient::CHTTPClient::waitForExchange(const std::shared_ptr<HTTPExchange>& exchange)
+	{
+		// The window's close is seen within a slice, wherever the request stands.
+		constexpr auto ExitCheckInterval = std::chrono::milliseconds(10);
+		std::unique_lock lock(exchange->mutex);
+		while (!exchange->finished)
+		{
+			const Clock::time_point now = Clock::now();
+			if (now >= exchange->deadline || detail::ExitPending())
+			{
+				exchange->cancel = true;
+				std::erase_if(m_leftExchanges, [](const std::weak_ptr<HTTPExchange>& left) { return left.expired(); });
+				m_leftExchanges.push_back(exchange);
+				return false;
+			}
+			exchange->finishedSignal.wait_until(lock, std::min(exchange->deadline, now + ExitCheckInterval));
+		}
+		return exchange->ok;
 	}
 
 	bool HTTPClient::CHTTPClient::downloadToMemory(const String& url, ByteArray& body)

@@ -6,8 +6,9 @@
 namespace brx
 {
 	// HTTP and HTTPS requests that block the caller until the exchange is over, for at most
-	// the client's deadline. Copies share one client, which keeps its session and its
-	// connection between requests. A header block is one header line or several joined by
+	// the client's deadline, and no longer once the program is ending (the window's close):
+	// the request then fails at once. Failures give false and are not logged. Copies share
+	// one client, which keeps its session and its connection between requests. A header block is one header line or several joined by
 	// CR LF; block B goes in first. Up to MaxRedirects redirects are followed, never from
 	// HTTPS to HTTP.
 	class HTTPClient

@@ -16,6 +16,8 @@ namespace brx
 
 		[[nodiscard]] bool isAuthorized() const noexcept { return m_authorized; }
 
+		void setDeadlineMs(uint32 deadlineMs);
+
 		[[nodiscard]] bool hasKeys() const noexcept { return !m_consumerKey.empty() && !m_consumerSecret.empty(); }
 
 		// The request token, empty when the request failed.

@@ -104,10 +104,10 @@ namespace brx
 		{
 			return false;
 		}
+		// Without a token the page could never lead to a PIN that works.
 		const String token = pImpl->requestToken();
 		if (token.empty())
 		{
-			Logger::WriteLiteral(LogLevel::Fail, L"リクエストトークンを取得できませんでした。");
 			return false;
 		}
 		return Internet::LaunchWebBrowser(pImpl->authorizeURL(token));
@@ -137,17 +137,18 @@ namespace brx
 		return !mediaId.empty() && pImpl->tweet(text, mediaId);
 	}
 
+	void TwitterClient::setDeadlineMs(const uint32 deadlineMs)
+	{
+		pImpl->setDeadlineMs(deadlineMs);
+	}
+
 	TwitterClient::CTwitterClient::CTwitterClient()
 		: m_apiBase(BaseURL(L"Twitter.APIBaseURL", "https://api.twitter.com"))
-		, m_uploadBase(BaseURL(L"Twitter.UploadBaseURL", "https://upload.twitter.com"))
+		, m_uploadBase(BaseURL(L"Twitter.UploadBaseURL", "https://upload.twitter.com")) {}
+
+	void TwitterClient::CTwitterClient::setDeadlineMs(const uint32 deadlineMs)
 	{
-		if (const IBrixConfig* config = detail::CurrentConfig())
-		{
-			if (const Optional<uint32> deadline = config->getINI().getOpt<uint32>(L"Twitter.TimeoutMs"))
-			{
-				m_client.setDeadlineMs(*deadline);
-			}
-		}
+		m_client.setDeadlineMs(deadlineMs);
 	}
 
 	bool TwitterClient::CTwitterClient::setKeys(const String& consumerKey, const String& consumerSecret)
@@ -299,12 +300,7 @@ namespace brx
 		{
 			return {};
 		}
-		std::string mediaId = detail::MediaIdOf(ReplyBytes(reply));
-		if (mediaId.empty())
-		{
-			Logger::WriteLiteral(LogLevel::Fail, L"アップロードした画像の ID が返されませんでした。");
-		}
-		return mediaId;
+		return detail::MediaIdOf(ReplyBytes(reply));
 	}
 
 	bool TwitterClient::CTwitterClient::tweet(const String& text, const std::string& mediaId)

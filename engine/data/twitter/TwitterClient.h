@@ -8,9 +8,9 @@ namespace brx
 	// Posts to the service on a user's behalf with OAuth 1.0a: a request token, the
 	// authorisation page in the browser, the PIN the user reads there, then status updates
 	// with an image. The service's addresses come from the settings "Twitter.APIBaseURL"
-	// and "Twitter.UploadBaseURL" of "Engine/config.ini" when they are given, and the
-	// longest a request may take, in ms, from "Twitter.TimeoutMs" (else the HTTP client's).
-	// Each call blocks until the service has answered or the deadline has passed.
+	// and "Twitter.UploadBaseURL" of "Engine/config.ini" when they are given. Each call
+	// blocks until the service has answered, the HTTP client's deadline has passed or the
+	// program is ending; network failures are not logged.
 	class TwitterClient
 	{
 	public:
@@ -29,6 +29,10 @@ namespace brx
 
 		// 1 to 140 UTF-16 units of text and a non-empty image, at most one post per 3 seconds.
 		bool tweetWithImage(const String& text, const Image& image);
+
+		// The longest one request may take, in ms, for the requests that follow; 0 keeps the
+		// HTTP client's own.
+		void setDeadlineMs(uint32 deadlineMs);
 
 		class CTwitterClient;
 

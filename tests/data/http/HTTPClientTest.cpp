@@ -3,13 +3,14 @@
 #include <optional>
 #include <string>
 #include <vector>
-#include "engine/core/format/Format.h"
 #include "engine/data/http/CHTTPClient.h"
 #include "engine/data/http/HTTPClient.h"
+#include "tests/core/engine/EngineFixture.h"
 #include "tests/data/internet/InternetStandIn.h"
 #include "tests/support/LocalHTTPServer.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScopedVariable.h"
+#include "tests/support/WindowCloseAfter.h"
 
 using namespace brx;
 
@@ -257,8 +258,6 @@ namespace
 	{
 		const char* name;
 		test::HTTPReply reply;
-		// A part of the log line that says what went wrong.
-		const wchar_t* reason;
 		// Where the HTTP layer itself keeps only the start of an overlong header line, the
 		// short reply behind it is whole: then this body and no failure.
 		const char* acceptedBody = nullptr;
@@ -270,23 +269,23 @@ namespace
 	{
 		const std::string ok = "HTTP/1.1 200 OK\r\n";
 		return {
-			{ "a 10 GB body announced", Raw({ ok + "Content-Length: 10737418240\r\n\r\n", std::string(4096, 'x') }, 0, true), L"announces 10737418240 bytes" },
-			{ "an endless chunked body", Raw({ ok + "Transfer-Encoding: chunked\r\n\r\n", "1000\r\n" + std::string(4096, 'x') + "\r\n" }, 0, true), L"longer than" },
-			{ "a redirect to itself", Raw({ "HTTP/1.1 302 Found\r\nLocation: /hostile?oauth_token=SECRETTOKEN&oauth_verifier=7654321\r\nContent-Length: 0\r\n\r\n" }), L"redirect refused", nullptr, HTTPClient::MaxRedirects + 1 },
-			{ "a redirect with an endless body", Raw({ "HTTP/1.1 302 Found\r\nLocation: /elsewhere?oauth_token=SECRETTOKEN\r\nTransfer-Encoding: chunked\r\n\r\n", "1000\r\n" + std::string(4096, 'x') + "\r\n" }, 0, true), L"", nullptr, HTTPClient::MaxRedirects + 1 },
-			{ "a reset halfway through the body", Raw({ ok + "Content-Length: 100000\r\n\r\n", std::string(50000, 'x') }, 0, false, true), L"" },
-			{ "a 2 MB header line", Raw({ ok + "X-Long: " + std::string(2 * 1024 * 1024, 'h') + "\r\nContent-Length: 2\r\n\r\nok" }), L"headers are longer than 65536 bytes", "ok" },
-			{ "a length that is no number", Raw({ ok + "Content-Length: 12abc\r\n\r\n12abc" }), L"length is not a number" },
-			{ "no HTTP at all", Raw({ "\x16\x03\x01 garbage\r\n\r\n" }), L"" },
-			{ "a body that trickles in", Raw({ ok + "Content-Length: 100000\r\n\r\n", "x" }, 100, true), L"" },
-			{ "headers that trickle in", Raw({ ok, "X-More: yes\r\n" }, 100, true), L"" },
-			{ "a server that says nothing", Raw({ "" }, 100, true), L"" },
+			{ "a 10 GB body announced", Raw({ ok + "Content-Length: 10737418240\r\n\r\n", std::string(4096, 'x') }, 0, true) },
+			{ "an endless chunked body", Raw({ ok + "Transfer-Encoding: chunked\r\n\r\n", "1000\r\n" + std::string(4096, 'x') + "\r\n" }, 0, true) },
+			{ "a redirect to itself", Raw({ "HTTP/1.1 302 Found\r\nLocation: /hostile?oauth_token=SECRETTOKEN&oauth_verifier=7654321\r\nContent-Length: 0\r\n\r\n" }), nullptr, HTTPClient::MaxRedirects + 1 },
+			{ "a redirect with an endless body", Raw({ "HTTP/1.1 302 Found\r\nLocation: /elsewhere?oauth_token=SECRETTOKEN\r\nTransfer-Encoding: chunked\r\n\r\n", "1000\r\n" + std::string(4096, 'x') + "\r\n" }, 0, true), nullptr, HTTPClient::MaxRedirects + 1 },
+			{ "a reset halfway through the body", Raw({ ok + "Content-Length: 100000\r\n\r\n", std::string(50000, 'x') }, 0, false, true) },
+			{ "a 2 MB header line", Raw({ ok + "X-Long: " + std::string(2 * 1024 * 1024, 'h') + "\r\nContent-Length: 2\r\n\r\nok" }), "ok" },
+			{ "a length that is no number", Raw({ ok + "Content-Length: 12abc\r\n\r\n12abc" }) },
+			{ "no HTTP at all", Raw({ "\x16\x03\x01 garbage\r\n\r\n" }) },
+			{ "a body that trickles in", Raw({ ok + "Content-Length: 100000\r\n\r\n", "x" }, 100, true) },
+			{ "headers that trickle in", Raw({ ok, "X-More: yes\r\n" }, 100, true) },
+			{ "a server that says nothing", Raw({ "" }, 100, true) },
 		};
 	}
 }
 
-// Each ends within the deadline with a failure the log explains, and never with a token in it.
-TEST(HTTPClientHostileServer, EveryReplyEndsInTimeWithAFailure)
+// Each ends within the deadline with a failure, silently.
+TEST(HTTPClientHostileServer, EveryReplyEndsInTimeWithASilentFailure)
 {
 	test::InternetStandIn internet;
 	test::LogCapture log;
@@ -306,20 +305,14 @@ TEST(HTTPClientHostileServer, EveryReplyEndsInTimeWithAFailure)
 		const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 		EXPECT_LT(elapsed, ShortDeadlineMs + DeadlineSlackMs);
 		EXPECT_LE(server.requests().size(), c.maxRequests);
+		EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text.narrow();
 		if (received && c.acceptedBody)
 		{
 			EXPECT_EQ(Text(body), c.acceptedBody);
-			EXPECT_TRUE(log.lines().empty());
 			continue;
 		}
 		EXPECT_FALSE(received);
 		EXPECT_EQ(body.size(), 0);
-		ASSERT_EQ(log.lines().size(), 1u);
-		const String& line = log.lines()[0].text;
-		EXPECT_NE(line.find(L"/hostile"), String::npos) << line.narrow();
-		EXPECT_NE(line.find(c.reason), String::npos) << line.narrow();
-		EXPECT_EQ(line.find(L"SECRETTOKEN"), String::npos) << line.narrow();
-		EXPECT_EQ(line.find(L"7654321"), String::npos) << line.narrow();
 	}
 }
 
@@ -337,7 +330,7 @@ TEST(HTTPClientHostileServer, APostWaitsNoLongerThanTheDeadline)
 	EXPECT_FALSE(client.postAndDownload(server.url("/slow"), reply, L"", "x", 1, L""));
 	const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 	EXPECT_LT(elapsed, 2 * (ShortDeadlineMs + DeadlineSlackMs));
-	EXPECT_TRUE(log.contains(L"HTTP 127.0.0.1:" + ToString(static_cast<uint32>(server.port())) + L"/slow: no complete reply within 1500 ms"));
+	EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(HTTPClientTest, AReplyUpToTheCapIsReadAndOneByteMoreIsNot)
@@ -350,7 +343,7 @@ TEST_F(HTTPClientTest, AReplyUpToTheCapIsReadAndOneByteMoreIsNot)
 	client.setMaxReplyBytes(9999);
 	EXPECT_FALSE(client.downloadToMemory(server.url("/data"), body));
 	EXPECT_EQ(body.size(), 0);
-	EXPECT_TRUE(log.contains(L"HTTP 127.0.0.1:" + ToString(static_cast<uint32>(server.port())) + L"/data: the reply announces 10000 bytes, more than 9999"));
+	EXPECT_TRUE(log.lines().empty());
 }
 
 TEST(HTTPClientLength, OnlyPlainNumbersThatFitAreLengths)
@@ -386,7 +379,6 @@ TEST_F(HTTPClientTest, RedirectsAreFollowedUpToTheLimit)
 		uint32 hops;
 		bool received;
 	};
-	const String port = ToString(static_cast<uint32>(server.port()));
 	for (const Case& c : {
 			 Case{ 1, true },
 			 Case{ HTTPClient::MaxRedirects, true },
@@ -411,16 +403,12 @@ TEST_F(HTTPClientTest, RedirectsAreFollowedUpToTheLimit)
 		}
 		EXPECT_EQ(body.size(), 0);
 		EXPECT_EQ(requests.size(), before + HTTPClient::MaxRedirects + 1);
-		ASSERT_EQ(log.lines().size(), 1u);
-		const String& line = log.lines()[0].text;
-		EXPECT_EQ(line.find(L"HTTP 127.0.0.1:" + port + String(start.begin(), start.end()) + L": redirect refused"), 0u) << line.narrow();
-		EXPECT_EQ(line.find(L"SECRETTOKEN"), String::npos) << line.narrow();
-		EXPECT_EQ(line.find(L"7654321"), String::npos) << line.narrow();
+		EXPECT_TRUE(log.lines().empty());
 	}
 }
 
-// A failure after a redirect names where it ended, without the query that took it there.
-TEST_F(HTTPClientTest, AFailedRedirectTargetIsLoggedWithoutItsQuery)
+// A redirect that ends in a failure fails like any other request, silently, wherever it led.
+TEST_F(HTTPClientTest, AFailedRedirectTargetFailsSilently)
 {
 	std::string location;
 	test::LocalHTTPServer mover{ [&location](const test::HTTPRequest& request)
@@ -434,27 +422,72 @@ TEST_F(HTTPClientTest, AFailedRedirectTargetIsLoggedWithoutItsQuery)
 			return reply;
 		} };
 	ASSERT_TRUE(mover.started());
-	const std::string moverAddress = "127.0.0.1:" + std::to_string(mover.port());
 	const std::string serverAddress = "127.0.0.1:" + std::to_string(server.port());
+	for (const std::string& target : { std::string("/elsewhere?oauth_token=SECRETTOKEN"), std::string("there?oauth_token=SECRETTOKEN"),
+			 "http://" + serverAddress + "/status/404?oauth_token=SECRETTOKEN" })
+	{
+		SCOPED_TRACE(target);
+		location = target;
+		test::LogCapture log;
+		ByteArray body(std::string("old").data(), 3);
+		EXPECT_FALSE(client.downloadToMemory(mover.url("/from/here?oauth_token=SECRETTOKEN"), body));
+		EXPECT_EQ(body.size(), 0);
+		EXPECT_TRUE(log.lines().empty());
+	}
+}
+
+// Closing the window ends the program: a request waiting on a server that never finishes
+// gives up at once instead of holding the exit for its deadline, and none starts after it.
+TEST(HTTPClientExit, TheWindowsCloseEndsARunningRequest)
+{
+	enum class Call { Get, Post, PostAndDownload };
 	struct Case
 	{
-		std::string location;
-		std::string loggedTarget;
+		const char* name;
+		Call call;
+		test::HTTPReply reply;
 	};
+	// Far past what any case may take, so a request that waits for it cannot pass.
+	constexpr uint32 LongDeadlineMs = 120000;
+	constexpr int64 MaxMsAfterClose = 5000;
+	test::InternetStandIn internet;
+	test::LogCapture log;
 	for (const Case& c : {
-			 Case{ "/elsewhere?oauth_token=SECRETTOKEN&oauth_verifier=7654321", moverAddress + "/elsewhere" },
-			 Case{ "there?oauth_token=SECRETTOKEN&oauth_verifier=7654321", moverAddress + "/from/there" },
-			 Case{ "http://" + serverAddress + "/status/404?oauth_token=SECRETTOKEN&oauth_verifier=7654321", serverAddress + "/status/404" },
+			 Case{ "GET, silent server", Call::Get, test::SilentReply() },
+			 Case{ "GET, trickling server", Call::Get, test::TricklingReply() },
+			 Case{ "POST, silent server", Call::Post, test::SilentReply() },
+			 Case{ "POST, headers trickling in", Call::Post, test::TricklingHeadersReply() },
+			 Case{ "POST and read, silent server", Call::PostAndDownload, test::SilentReply() },
+			 Case{ "POST and read, trickling server", Call::PostAndDownload, test::TricklingReply() },
 		 })
 	{
-		SCOPED_TRACE(c.location);
-		location = c.location;
-		test::LogCapture log;
-		ByteArray body;
-		EXPECT_FALSE(client.downloadToMemory(mover.url("/from/here?oauth_token=SECRETTOKEN"), body));
-		ASSERT_EQ(log.lines().size(), 1u);
-		const String& line = log.lines()[0].text;
-		const std::string expected = "HTTP " + moverAddress + "/from/here: status 404 (redirected to " + c.loggedTarget + ")";
-		EXPECT_EQ(line, String(expected.begin(), expected.end())) << line.narrow();
+		SCOPED_TRACE(c.name);
+		// A new engine for each: its event word starts without the close.
+		const test::TestEngine engine(false);
+		log.clear();
+		test::LocalHTTPServer server{ [&c](const test::HTTPRequest&) { return c.reply; } };
+		ASSERT_TRUE(server.started());
+		HTTPClient client;
+		client.setDeadlineMs(LongDeadlineMs);
+		ByteArray reply(std::string("old").data(), 3);
+		bool received = true;
+		int64 msAfterClose = -1;
+		{
+			const test::WindowCloseAfter close([&server] { return !server.requests().empty(); });
+			switch (c.call)
+			{
+			case Call::Get: received = client.downloadToMemory(server.url("/slow"), reply); break;
+			case Call::Post: received = client.post(server.url("/slow"), L"", "x", 1, L""); break;
+			case Call::PostAndDownload: received = client.postAndDownload(server.url("/slow"), reply, L"", "x", 1, L""); break;
+			}
+			msAfterClose = close.msSinceClose();
+		}
+		EXPECT_FALSE(received);
+		EXPECT_GE(msAfterClose, 0) << "ended before the close";
+		EXPECT_LT(msAfterClose, MaxMsAfterClose);
+		EXPECT_EQ(reply.size(), c.call == Call::Post ? 3 : 0);
+		EXPECT_FALSE(client.downloadToMemory(server.url("/after"), reply)) << "the program is ending";
+		EXPECT_EQ(server.requests().size(), 1u);
+		EXPECT_TRUE(log.lines().empty());
 	}
 }

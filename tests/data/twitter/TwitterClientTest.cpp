@@ -7,10 +7,12 @@
 #include "engine/data/twitter/OAuth.h"
 #include "engine/data/twitter/TwitterClient.h"
 #include "tests/data/internet/InternetStandIn.h"
+#include "tests/core/engine/EngineFixture.h"
 #include "tests/support/ConfigRun.h"
 #include "tests/support/LocalHTTPServer.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TwitterServiceStandIn.h"
+#include "tests/support/WindowCloseAfter.h"
 
 using namespace brx;
 
@@ -211,7 +213,7 @@ TEST_F(TwitterClientTest, TokenPageNeedsTheRequestTokenAndItsSecret)
 		TwitterClient client = NewClient();
 		EXPECT_FALSE(client.openTokenPage());
 		EXPECT_EQ(internet.launchChecks, 0) << "no page is opened for a token that cannot be used";
-		EXPECT_TRUE(log.contains(L"リクエストトークンを取得できませんでした。"));
+		EXPECT_TRUE(log.lines().empty()) << "a failed request is silent";
 		EXPECT_FALSE(client.verifyPIN(CharacterSet::Widen(Verifier))) << "nothing to exchange the PIN for";
 	}
 	EXPECT_EQ(Requests("/oauth/access_token"), 0u);
@@ -267,7 +269,9 @@ TEST_F(TwitterClientTest, TheMediaIdIsTakenFromTheUploadsReply)
 		const size_t updatesBefore = Requests("/1.1/statuses/update.json");
 		TwitterClient client = NewClient();
 		Authorize(client);
+		log.clear();
 		EXPECT_EQ(client.tweetWithImage(L"clear", image), c.posted);
+		EXPECT_TRUE(log.lines().empty()) << "an upload without its id fails silently";
 		EXPECT_EQ(Requests("/1.1/statuses/update.json") - updatesBefore, c.posted ? 1u : 0u) << "no status is posted without the picture";
 	}
 	EXPECT_EQ(service.badSignatures, 0);
@@ -297,7 +301,7 @@ TEST(TwitterMediaId, DigitsAfterTheKey)
 	}
 }
 
-// A service that never finishes its answer: every step gives up at the set deadline.
+// A service that never finishes its answer: every step gives up at the set deadline, silently.
 TEST(TwitterClientSlowService, EveryStepEndsWithinTheDeadline)
 {
 	test::LogCapture log;
@@ -305,19 +309,104 @@ TEST(TwitterClientSlowService, EveryStepEndsWithinTheDeadline)
 	test::LocalHTTPServer slow{ [](const test::HTTPRequest&) { return test::TricklingReply(); } };
 	ASSERT_TRUE(slow.started());
 	const std::string base = "http://127.0.0.1:" + std::to_string(slow.port());
-	test::ConfigRun config{ "[Twitter]\nAPIBaseURL=" + base + "\nUploadBaseURL=" + base + "\nTimeoutMs=1000\n" };
+	test::ConfigRun config{ "[Twitter]\nAPIBaseURL=" + base + "\nUploadBaseURL=" + base + "\n" };
 	TwitterClient client(CharacterSet::Widen(ConsumerKey), CharacterSet::Widen(ConsumerSecret));
+	client.setDeadlineMs(1000);
 	const auto start = std::chrono::steady_clock::now();
 	EXPECT_FALSE(client.openTokenPage());
 	EXPECT_FALSE(client.verifyPIN(CharacterSet::Widen(Verifier)));
 	const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 	EXPECT_LT(elapsed, 1000 + 2500);
-	EXPECT_TRUE(log.contains(L"HTTP 127.0.0.1:" + std::to_wstring(slow.port()) + L"/oauth/request_token: no complete reply within 1000 ms"));
-	for (const auto& line : log.lines())
+	EXPECT_EQ(slow.requests().size(), 1u);
+	EXPECT_TRUE(log.lines().empty());
+}
+
+// The request's deadline is the client's own: "Engine/config.ini" has no say in it. The
+// reply takes about 3.5 s to arrive, far within the client's deadline.
+TEST(TwitterClientSlowService, TheConfigurationDoesNotShortenTheDeadline)
+{
+	test::InternetStandIn internet;
+	const std::string body = "oauth_token=reqToken&oauth_token_secret=reqSecret";
+	test::HTTPReply reply;
+	reply.raw = { "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" };
+	for (const char c : body)
 	{
-		for (const char* secret : { "csTestConsumerSecret", "ckTestConsumerKey", "1234567" })
+		reply.raw.emplace_back(1, c);
+	}
+	reply.pauseMs = 70;
+	test::LocalHTTPServer slow{ [&reply](const test::HTTPRequest&) { return reply; } };
+	ASSERT_TRUE(slow.started());
+	const std::string base = "http://127.0.0.1:" + std::to_string(slow.port());
+	test::ConfigRun config{ "[Twitter]\nAPIBaseURL=" + base + "\nUploadBaseURL=" + base + "\nTimeoutMs=1000\n" };
+	TwitterClient client(CharacterSet::Widen(ConsumerKey), CharacterSet::Widen(ConsumerSecret));
+	EXPECT_FALSE(client.openTokenPage()) << "the stand-in browser opens nothing";
+	EXPECT_EQ(internet.launchChecks, 1) << "the token arrived, so the page was to be opened";
+}
+
+namespace
+{
+	enum class Step { RequestToken, PIN, Upload, Status };
+
+	struct ExitCase
+	{
+		const char* name;
+		Step step;
+		const char* path;
+		test::HTTPReply reply;
+	};
+}
+
+// Closing the window while a step waits on the service ends that step at once, and the
+// steps after it send nothing: the program is ending.
+TEST_F(TwitterClientTest, TheWindowsCloseEndsEveryStepAtOnce)
+{
+	constexpr int64 MaxMsAfterClose = 5000;
+	for (const ExitCase& c : {
+			 ExitCase{ "request token, silent", Step::RequestToken, "/oauth/request_token", test::SilentReply() },
+			 ExitCase{ "request token, trickling", Step::RequestToken, "/oauth/request_token", test::TricklingReply() },
+			 ExitCase{ "PIN, silent", Step::PIN, "/oauth/access_token", test::SilentReply() },
+			 ExitCase{ "PIN, trickling", Step::PIN, "/oauth/access_token", test::TricklingReply() },
+			 ExitCase{ "upload, silent", Step::Upload, "/1.1/media/upload.json", test::SilentReply() },
+			 ExitCase{ "upload, trickling", Step::Upload, "/1.1/media/upload.json", test::TricklingReply() },
+			 ExitCase{ "status, silent", Step::Status, "/1.1/statuses/update.json", test::SilentReply() },
+			 // The status's reply body is not read: its headers trickle instead.
+			 ExitCase{ "status, trickling", Step::Status, "/1.1/statuses/update.json", test::TricklingHeadersReply() },
+		 })
+	{
+		SCOPED_TRACE(c.name);
+		// Each case its own service: a stalled one keeps its server busy until it stops.
+		test::TwitterServiceStandIn stalling{ ConsumerKey, ConsumerSecret };
+		stalling.stallPath = c.path;
+		stalling.stallReply = c.reply;
+		const test::ConfigRun stallingConfig{ stalling.ini() };
+		const test::TestEngine engine(false);
+		TwitterClient client = NewClient();
+		// Far past what any case may take: a step that waits for it cannot pass.
+		client.setDeadlineMs(120000);
+		const auto stalled = [&stalling, &c]
 		{
-			EXPECT_EQ(line.text.find(CharacterSet::Widen(secret)), String::npos) << line.text.narrow();
-		}
+			for (const test::LocalHTTPServer* server : { &stalling.api, &stalling.upload })
+			{
+				for (const test::HTTPRequest& request : server->requests())
+				{
+					if (request.path() == c.path)
+					{
+						return true;
+					}
+				}
+			}
+			return false;
+		};
+		const test::WindowCloseAfter close(stalled);
+		EXPECT_FALSE(client.openTokenPage());
+		const bool authorized = client.verifyPIN(CharacterSet::Widen(Verifier));
+		EXPECT_EQ(authorized, c.step > Step::PIN);
+		EXPECT_FALSE(client.tweetWithImage(L"clear", image));
+		const int64 msAfterClose = close.msSinceClose();
+		EXPECT_GE(msAfterClose, 0) << "ended before the close";
+		EXPECT_LT(msAfterClose, MaxMsAfterClose);
+		const size_t sent = stalling.api.requests().size() + stalling.upload.requests().size();
+		EXPECT_EQ(sent, static_cast<size_t>(c.step) + 1) << "nothing after the stalled step";
+		EXPECT_EQ(stalling.badSignatures, 0);
 	}
 }

@@ -10,6 +10,7 @@
 #include "tests/support/GameProcess.h"
 #include "tests/support/RaceScript.h"
 #include "tests/support/TempFolder.h"
+#include "tests/play/e2e/PostRun.h"
 #include "tests/support/TwitterServiceStandIn.h"
 
 // The real program, after a raced clear, posts the result with its screenshot to the local
@@ -17,121 +18,7 @@
 namespace
 {
 	using namespace brx;
-
-	// The application's keys as the deployment would supply them: 25 and 50 letters and digits.
-	const std::string ConsumerKey = "KestrovaE2EConsumerKey025";
-	const std::string ConsumerSecret = "KestrovaE2EConsumerSecret0123456789abcdefghijklmno";
-
-	const std::string WebPage = "https://kestrova.example/";
-
-	// One lap out and back along a short floor: a loaded machine's slow frames still reach
-	// the goal well within the race script's time.
-	const std::string SprintMap =
-		"\"System\",\"AppVer\",\"0.3\",\"MapVer\",\"0.3\",\"LapNum\",\"1\",\"RecommendStyle\",\"Archetype\"\n"
-		"\"Map\",\"Type\",\"MaterialType\",\"Direction\",\"DrawType\",\"PosX\",\"PosY\",\"SizeX\",\"SizeY\"\n"
-		"\"\",\"Wall\",\"Stone\",\"\",\"\",\"-60\",\"0\",\"60\",\"660\"\n"
-		"\"\",\"Wall\",\"Stone\",\"\",\"\",\"900\",\"0\",\"60\",\"660\"\n"
-		"\"\",\"Wall\",\"Stone\",\"\",\"\",\"-60\",\"-60\",\"1020\",\"60\"\n"
-		"\"\",\"Wall\",\"Stone\",\"\",\"\",\"0\",\"600\",\"900\",\"60\"\n"
-		"\"CheckPoint\",\"Id\",\"Type\",\"Shape\",\"PosX\",\"PosY\",\"SizeX\",\"SizeY\"\n"
-		"\"\",\"Player\",\"Player\",\"\",\"100\",\"400\",\"60\",\"60\"\n"
-		"\"\",\"CheckPoint\",\"CheckPoint\",\"Rect\",\"60\",\"460\",\"140\",\"140\"\n"
-		"\"\",\"Guide\",\"Guide\",\"Circle\",\"420\",\"520\",\"20\",\"20\"\n"
-		"\"\",\"CheckPoint\",\"CheckPoint\",\"Rect\",\"700\",\"440\",\"140\",\"160\"\n";
-
-	// Where the dialog's widgets lie in the 960 x 540 client area.
-	const POINT PINField = { 115, 85 };
-	const POINT AuthButton = { 87, 120 };
-	const POINT TweetButton = { 128, 355 };
-
-	// Wine opens web pages with the first program of this setting; the test's only writes the
-	// address into a file. The old setting comes back at the end.
-	class RecordingBrowser
-	{
-	public:
-		explicit RecordingBrowser(const String& urlFile)
-		{
-			using UnixName = char*(CDECL*)(LPCWSTR);
-			const auto toUnix = reinterpret_cast<UnixName>(reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-			char* const unixPath = toUnix ? toUnix(urlFile.c_str()) : nullptr;
-			if (!unixPath)
-			{
-				return;
-			}
-			const std::string command = "/bin/sh -c \"printf '%s\\n' \\\"$0\\\" >> '" + std::string(unixPath) + "'\"";
-			::HeapFree(::GetProcessHeap(), 0, unixPath);
-			if (::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\WineBrowser", 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &m_key, nullptr) != ERROR_SUCCESS)
-			{
-				return;
-			}
-			wchar_t old[1024] = {};
-			DWORD size = sizeof(old) - sizeof(wchar_t);
-			m_hadValue = ::RegQueryValueExW(m_key, L"Browsers", nullptr, nullptr, reinterpret_cast<BYTE*>(old), &size) == ERROR_SUCCESS;
-			m_old = old;
-			const std::wstring value = CharacterSet::Widen(command);
-			m_set = ::RegSetValueExW(m_key, L"Browsers", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
-		}
-
-		~RecordingBrowser()
-		{
-			if (!m_key)
-			{
-				return;
-			}
-			if (m_hadValue)
-			{
-				::RegSetValueExW(m_key, L"Browsers", 0, REG_SZ, reinterpret_cast<const BYTE*>(m_old.c_str()), static_cast<DWORD>((m_old.size() + 1) * sizeof(wchar_t)));
-			}
-			else
-			{
-				::RegDeleteValueW(m_key, L"Browsers");
-			}
-			::RegCloseKey(m_key);
-		}
-
-		RecordingBrowser(const RecordingBrowser&) = delete;
-
-		RecordingBrowser& operator=(const RecordingBrowser&) = delete;
-
-		[[nodiscard]] bool set() const { return m_set; }
-
-	private:
-		HKEY m_key = nullptr;
-
-		bool m_hadValue = false;
-
-		bool m_set = false;
-
-		std::wstring m_old;
-	};
-
-	// Waits up to the time for the condition, checking every 100 ms.
-	template <class Condition>
-	bool WaitFor(const DWORD milliseconds, Condition condition)
-	{
-		const ULONGLONG end = ::GetTickCount64() + milliseconds;
-		while (!condition())
-		{
-			if (::GetTickCount64() > end)
-			{
-				return false;
-			}
-			::Sleep(100);
-		}
-		return true;
-	}
-
-	[[nodiscard]] const test::HTTPRequest* FindRequest(const std::vector<test::HTTPRequest>& requests, const std::string& path)
-	{
-		for (const test::HTTPRequest& request : requests)
-		{
-			if (request.path() == path)
-			{
-				return &request;
-			}
-		}
-		return nullptr;
-	}
+	using namespace brx::test::post;
 
 	// The PNG inside the upload's multipart body.
 	[[nodiscard]] Image UploadedImage(const std::string& body)
@@ -152,50 +39,31 @@ namespace
 		ASSERT_TRUE(service.api.started());
 		ASSERT_TRUE(service.upload.started());
 
-		test::TempFolder folder;
-		const String stage = folder / L"Stage/Sprint/";
-		ASSERT_TRUE(test::WriteFileBytes(stage + L"map.csv", SprintMap));
-		ASSERT_TRUE(test::WriteFileBytes(folder / L"twitter.ini",
-			"[Twitter]\nConsumerKey=" + ConsumerKey + "\nConsumerSecret=" + ConsumerSecret + "\nWebPage=" + WebPage + "\n"));
-		ASSERT_TRUE(test::WriteFileBytes(folder / L"Engine/config.ini", service.ini()));
-		const String urlFile = folder / L"browser_urls.txt";
+		const test::post::PostRunFolder folder(service);
+		ASSERT_TRUE(folder.written);
+		const String& urlFile = folder.urlFile;
 		const RecordingBrowser browser(urlFile);
 		ASSERT_TRUE(browser.set());
 
-		const String recordPath = stage + L"record.csv";
 		long long best = -1;
 		bool tokenPageOpened = false;
 		bool posted = false;
-		test::GameLaunch launch;
-		launch.workingFolder = folder.path();
-		launch.variables = { { L"BRX_TEST_STAGE", stage.c_str() } };
+		test::GameLaunch launch = folder.launch();
 		launch.captureOutput = true;
 		const test::ShownGameRun run = test::RunShownGame(launch, [&](const HWND window) {
-			best = test::RaceToGoal(window, recordPath);
+			best = test::RaceToGoal(window, folder.recordPath());
 			if (best < 0)
 			{
 				test::SaveWindowShot(window, L"TwitterPostRun.NoGoal");
 				::PostMessageW(window, WM_CLOSE, 0, 0);
 				return;
 			}
-			// Past the goal's fade, the clear menu: "Post Twitter" is the second item.
-			::Sleep(2500);
-			test::PressKey(VK_ESCAPE);
-			::Sleep(500);
-			test::PressKey(VK_DOWN);
-			test::SaveWindowShot(window, L"TwitterPostRun.ClearMenu");
-			test::PressKey(VK_RETURN);
+			test::post::ChoosePost(window);
 			tokenPageOpened = WaitFor(20000, [&] { return !test::ReadFileBytes(urlFile).empty(); });
 			::Sleep(1000);
 			test::SaveWindowShot(window, L"TwitterPostRun.PIN");
 
-			test::ClickAt(window, PINField.x, PINField.y);
-			for (const char digit : std::string(test::TwitterServiceStandIn::Verifier))
-			{
-				test::PressKey(static_cast<WORD>(digit));
-			}
-			test::SaveWindowShot(window, L"TwitterPostRun.PINTyped");
-			test::ClickAt(window, AuthButton.x, AuthButton.y);
+			test::post::EnterPIN(window);
 			::Sleep(1000);
 			test::SaveWindowShot(window, L"TwitterPostRun.Tweet");
 			test::ClickAt(window, TweetButton.x, TweetButton.y);
@@ -230,7 +98,7 @@ namespace
 		EXPECT_EQ(uploaded.size(), Size(960, 540)) << "the whole frame is posted";
 
 		// No key, secret, PIN or token in what the program wrote.
-		const std::string log = test::ReadFileBytes(folder / L"Kestrova_log.html");
+		const std::string log = test::ReadFileBytes(folder.folder / L"Kestrova_log.html");
 		ASSERT_FALSE(log.empty());
 		for (const std::string& secret : { ConsumerKey, ConsumerSecret, std::string(test::TwitterServiceStandIn::Verifier),
 				 std::string(test::TwitterServiceStandIn::RequestToken), std::string(test::TwitterServiceStandIn::RequestSecret),
