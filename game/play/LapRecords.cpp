@@ -345,5 +345,6 @@ bool LapRecords::registerResult(const brx::int32 timeMilliseconds, const brx::in
 		lastGuidePlace = LengthOf(guideRecords);
 		lastTimePlace = LengthOf(timeRecords);
 	}
-	return save(StageData::Instance().getFolder());
+	// A test play's stage has no records of its own on disk until it is saved.
+	return GameSystem::Instance().testPlay() || save(StageData::Instance().getFolder());
 }

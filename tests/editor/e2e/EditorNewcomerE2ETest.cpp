@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -197,6 +198,21 @@ namespace
 		return false;
 	}
 
+	// The red banner under the lap panel in the top right of the frame after a goal.
+	[[nodiscard]] bool ShowsTimeRecordBanner(const Image& shot)
+	{
+		int32 red = 0;
+		for (int32 y = 120; y < std::min<int32>(170, shot.height()); ++y)
+		{
+			for (int32 x = 700; x < shot.width(); ++x)
+			{
+				const Color c = shot(x, y);
+				red += (c.r > 240 && c.g < 16 && c.b < 16) ? 1 : 0;
+			}
+		}
+		return red >= 20;
+	}
+
 	// What the run left for the checks.
 	struct Session
 	{
@@ -208,7 +224,10 @@ namespace
 
 		Image afterReturn;
 
-		long long raceTime = -1;
+		bool reachedGoal = false;
+
+		// A record file the test play left in the editor's folder or the saved stage's.
+		bool recordsWritten = false;
 
 		Image thumbnail;
 
@@ -261,9 +280,11 @@ namespace
 		session.beforePlay = SettledShot(window, L"EditorNewcomer.BeforePlay");
 		ClickAndSettle(window, BarSystem, L"EditorNewcomer.SystemPanel");
 		Click(window, SystemPlay);
-		// Test play keeps its records in the folder the stage was read from: the editor's.
-		session.raceTime = test::RaceToGoal(window, (*session.folder) / L"Editor/record.csv");
+		// A test play writes no records: the goal shows in the time record banner, which any
+		// finish earns against the race's empty lists.
+		session.reachedGoal = test::RaceUntil(window, [window] { return ShowsTimeRecordBanner(test::WindowShot(window)); });
 		(void)test::SaveWindowShot(window, L"EditorNewcomer.Goal");
+		session.recordsWritten = FileSystem::Exists((*session.folder) / L"Editor/record.csv") || FileSystem::Exists(session.stageFolder() + L"record.csv");
 		::Sleep(1000);
 		test::PressKey(VK_ESCAPE);
 		::Sleep(1500);
@@ -409,7 +430,8 @@ namespace
 
 	TEST_F(EditorNewcomerRun, PlayRacesToTheGoalAndThePauseMenuBringsBackTheSameStage)
 	{
-		EXPECT_GE(session().raceTime, 0) << "no time recorded";
+		EXPECT_TRUE(session().reachedGoal) << "no record banner at the goal";
+		EXPECT_FALSE(session().recordsWritten) << "the test play wrote a record file";
 		const Image& before = session().beforePlay;
 		const Image& after = session().afterReturn;
 		ASSERT_FALSE(before.isEmpty());
