@@ -1,5 +1,6 @@
 #include "game/play/LapRecords.h"
 #include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 #include "engine/core/format/Format.h"
@@ -22,6 +23,9 @@ namespace
 	const wchar_t* const TimeHeader = L"TimeRecord";
 
 	const wchar_t* const GuideHeader = L"GuideCountRecord";
+
+	// The cells after a header's name, in the order the program writes the entries' values.
+	const wchar_t* const ColumnNames[] = { L"Time", L"GuideCount", L"Style" };
 
 	[[nodiscard]] brx::int32 LengthOf(const brx::Array<RecordEntry>& list)
 	{
@@ -53,9 +57,10 @@ namespace
 	void WriteList(brx::CSVWriter& writer, const wchar_t* header, const brx::Array<RecordEntry>& list)
 	{
 		writer.write(header);
-		writer.write(L"Time");
-		writer.write(L"GuideCount");
-		writer.write(L"Style");
+		for (const wchar_t* column : ColumnNames)
+		{
+			writer.write(column);
+		}
 		writer.newLine();
 		for (const RecordEntry& entry : list)
 		{
@@ -219,8 +224,14 @@ bool LapRecords::readRecordFile(const brx::String& folder)
 	const CSVSection timeSection(reader, TimeHeader, GuideHeader);
 	const CSVSection guideSection(reader, GuideHeader, TimeHeader);
 	// Both sections are read through the time header's column names, which the file repeats
-	// in the guide header; without a time header the guide header's serve.
-	const CSVSection& columns = timeSection.found() ? timeSection : guideSection;
+	// in the guide header; without a time header the guide header's serve, and without
+	// either the columns are where the program writes them.
+	CSVSection written;
+	for (brx::int32 i = 0; i < static_cast<brx::int32>(std::size(ColumnNames)); ++i)
+	{
+		written.addColumn(ColumnNames[i], i + 1);
+	}
+	const CSVSection& columns = timeSection.found() ? timeSection : (guideSection.found() ? guideSection : written);
 
 	// A lost header costs no rows: the next finish rewrites the file with both lists whole.
 	const ListRows rows = SortRows(reader);
