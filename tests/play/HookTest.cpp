@@ -327,7 +327,7 @@ namespace
 				// The wall's contact, flush with its side, ended it.
 				EXPECT_EQ(player.position.x, c.area.x - 16.0);
 			}
-			// Held on after the end, the runner comes no closer to the far side.
+			// Held on after the end, the runner stays on its own side of the slope.
 			for (int i = 0; i < 10; ++i)
 			{
 				step({}, Held);
