@@ -213,6 +213,28 @@ namespace
 		return red >= 20;
 	}
 
+	// The clear menu over the frame: the white sides of its last two buttons (the first one is
+	// highlighted) on its dark panel, which the goal's white flash does not have.
+	[[nodiscard]] bool ShowsClearMenu(const Image& shot)
+	{
+		if (shot.width() < 600 || shot.height() < 360)
+		{
+			return false;
+		}
+		const auto all = [&shot](std::initializer_list<Point> points, const auto& holds) {
+			for (const Point at : points)
+			{
+				if (!holds(shot(at.x, at.y)))
+				{
+					return false;
+				}
+			}
+			return true;
+		};
+		return all({ Point(372, 295), Point(588, 295), Point(372, 345), Point(588, 345) }, [](const Color& c) { return c.r > 230 && c.g > 230 && c.b > 230; })
+			&& all({ Point(345, 270), Point(615, 270) }, [](const Color& c) { return c.r < 80 && c.g < 80 && c.b < 80; });
+	}
+
 	// What the run left for the checks.
 	struct Session
 	{
@@ -285,9 +307,15 @@ namespace
 		session.reachedGoal = test::RaceUntil(window, [window] { return ShowsTimeRecordBanner(test::WindowShot(window)); });
 		(void)test::SaveWindowShot(window, L"EditorNewcomer.Goal");
 		session.recordsWritten = FileSystem::Exists((*session.folder) / L"Editor/record.csv") || FileSystem::Exists(session.stageFolder() + L"record.csv");
-		::Sleep(1000);
-		test::PressKey(VK_ESCAPE);
-		::Sleep(1500);
+		// A loaded machine's frame can outlast a short key press: Esc again until the menu shows.
+		for (int press = 0; press < 5 && !ShowsClearMenu(test::WindowShot(window)); ++press)
+		{
+			test::PressKey(VK_ESCAPE);
+			for (int wait = 0; wait < 10 && !ShowsClearMenu(test::WindowShot(window)); ++wait)
+			{
+				::Sleep(500);
+			}
+		}
 		(void)test::SaveWindowShot(window, L"EditorNewcomer.ClearMenu");
 		Click(window, ClearMenuReturn);
 		MoveCursor(window, Rest.x, Rest.y);
