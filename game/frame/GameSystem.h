@@ -37,6 +37,10 @@ public:
 
 	brx::int32 returnScene = 0;
 
+	// The race runs the editor's stage as it stands in memory, perhaps unsaved: it neither
+	// reads the stage's files nor writes into them.
+	[[nodiscard]] bool testPlay() const noexcept { return returnScene == 5; }
+
 	brx::int32 windowWidth = 0;
 
 	brx::int32 windowHeight = 0;

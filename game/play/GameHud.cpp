@@ -64,7 +64,12 @@ void LapTimer::start()
 	lineHeight = 20;
 	sectionText = ZeroTime;
 	fadeTime = 0.5;
-	LapRecords::Instance().load(StageData::Instance().getFolder());
+	// The folder of a test play's stage is the one read last, perhaps another stage's: its
+	// result is ranked among the empty lists of the race start instead.
+	if (!GameSystem::Instance().testPlay())
+	{
+		LapRecords::Instance().load(StageData::Instance().getFolder());
+	}
 	resultPending = true;
 }
 

@@ -161,7 +161,7 @@ void GameScene::startRace()
 	GameSystem& system = GameSystem::Instance();
 	StageData& stage = StageData::Instance();
 	Player& player = Player::Instance();
-	if (system.returnScene != 5)
+	if (!system.testPlay())
 	{
 		stage.load();
 	}

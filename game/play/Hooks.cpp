@@ -360,6 +360,15 @@ void PlayerView::updateGrapple()
 {
 	Player& p = player();
 	beginStep(&PlayerView::enterGrapple);
+	// Reeled in to the anchor, the grapple ends as a wall contact would end it: a steep slope
+	// never does, and a radius past zero puts the circle's point on the anchor's far side,
+	// through the slope and on away from it.
+	if (p.swingRadius - ReelIn <= 0.0)
+	{
+		p.moveState = EnumPlayerState::Air;
+		p.releaseHooks();
+		return;
+	}
 	p.swingRadius -= ReelIn;
 	p.swingAngle += p.swingSpeed / 3.0;
 	followCircle(p.hookB);

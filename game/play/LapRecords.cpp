@@ -1,5 +1,8 @@
 #include "game/play/LapRecords.h"
 #include <algorithm>
+#include <iterator>
+#include <utility>
+#include <vector>
 #include "engine/core/format/Format.h"
 #include "engine/data/csv/CSVReader.h"
 #include "engine/data/csv/CSVWriter.h"
@@ -20,6 +23,9 @@ namespace
 	const wchar_t* const TimeHeader = L"TimeRecord";
 
 	const wchar_t* const GuideHeader = L"GuideCountRecord";
+
+	// The cells after a header's name, in the order the program writes the entries' values.
+	const wchar_t* const ColumnNames[] = { L"Time", L"GuideCount", L"Style" };
 
 	[[nodiscard]] brx::int32 LengthOf(const brx::Array<RecordEntry>& list)
 	{
@@ -51,9 +57,10 @@ namespace
 	void WriteList(brx::CSVWriter& writer, const wchar_t* header, const brx::Array<RecordEntry>& list)
 	{
 		writer.write(header);
-		writer.write(L"Time");
-		writer.write(L"GuideCount");
-		writer.write(L"Style");
+		for (const wchar_t* column : ColumnNames)
+		{
+			writer.write(column);
+		}
 		writer.newLine();
 		for (const RecordEntry& entry : list)
 		{
@@ -65,49 +72,115 @@ namespace
 		}
 	}
 
-	// The row after the fifth entry from row `from` on, or `end` when fewer come: a later row
-	// belongs to another list.
-	[[nodiscard]] brx::int32 EndOfList(const brx::CSVReader& reader, const brx::int32 from, const brx::int32 end)
+	// A data row and the number its list prints it under.
+	struct ListRow
 	{
-		size_t entries = 0;
-		brx::int32 row = from;
-		for (; row < end && entries < ListLength; ++row)
-		{
-			entries += IsDataRow(reader, row) ? 1 : 0;
-		}
-		return row;
+		brx::int32 row;
+
+		brx::int32 rank;
+	};
+
+	// The data rows of a record file by the list they belong to. A row belongs to the list of
+	// the nearest header above it, so a repeated header neither hides rows nor moves them into
+	// the other list. Where a header is lost, its rows are found where it would have stood.
+	struct ListRows
+	{
+		std::vector<ListRow> times;
+
+		std::vector<ListRow> guides;
+
+		bool timeHeader = false;
+
+		bool guideHeader = false;
+	};
+
+	// The rows the program writes under one header: a lone run of rows that held both lists
+	// (their lengths are equal in a file the program wrote) splits in half, each at least five.
+	[[nodiscard]] size_t FirstListLength(const size_t rows)
+	{
+		return std::min(rows, std::max(ListLength, (rows + 1) / 2));
 	}
 
-	// The entries of the rows from `from` to `end` (at most five), read through the given
-	// column names, padded with empty ones to five: a short list would take no result at its
-	// missing places and be written back short. rankBase is subtracted from the row index in
-	// the printed rank.
-	void ReadList(const brx::CSVReader& reader, const brx::int32 from, const brx::int32 end, const CSVSection& columns,
-		const wchar_t* rankLabel, const brx::int32 rankBase, brx::Array<RecordEntry>& list)
+	void MoveTail(std::vector<ListRow>& from, const size_t keep, std::vector<ListRow>& to)
+	{
+		const brx::int32 base = (keep < from.size()) ? from[keep].row - 1 : 0;
+		for (size_t i = keep; i < from.size(); ++i)
+		{
+			to.push_back({ from[i].row, from[i].row - base });
+		}
+		from.resize(std::min(keep, from.size()));
+	}
+
+	[[nodiscard]] ListRows SortRows(const brx::CSVReader& reader)
+	{
+		ListRows lists;
+		// Data rows above every header, and the list of the first header.
+		std::vector<ListRow> above;
+		std::vector<ListRow>* current = &above;
+		std::vector<ListRow>* firstList = nullptr;
+		brx::int32 headerRow = -1;
+		for (brx::int32 row = 0; row < reader.rows(); ++row)
+		{
+			const brx::String first = FirstCell(reader, row);
+			const bool time = (first == TimeHeader);
+			if (time || first == GuideHeader)
+			{
+				(time ? lists.timeHeader : lists.guideHeader) = true;
+				current = time ? &lists.times : &lists.guides;
+				firstList = firstList ? firstList : current;
+				headerRow = row;
+			}
+			else if (first.isEmpty())
+			{
+				current->push_back({ row, row - headerRow });
+			}
+		}
+
+		// Rows above the first header stand where the other list's header was lost, as in a
+		// file whose first header line is gone.
+		std::vector<ListRow>& lostAbove = (firstList == &lists.times) ? lists.guides : lists.times;
+		lostAbove.insert(lostAbove.begin(), above.begin(), above.end());
+
+		// A header lost between the lists leaves both lists' rows under the other header.
+		if (lists.timeHeader != lists.guideHeader && above.empty())
+		{
+			std::vector<ListRow>& found = lists.timeHeader ? lists.times : lists.guides;
+			std::vector<ListRow>& lost = lists.timeHeader ? lists.guides : lists.times;
+			MoveTail(found, FirstListLength(found.size()), lost);
+		}
+		else if (!lists.timeHeader && !lists.guideHeader)
+		{
+			MoveTail(lists.times, FirstListLength(lists.times.size()), lists.guides);
+		}
+		return lists;
+	}
+
+	// The entries of the rows, read through the given column names, padded with empty ones to
+	// five: a short list would take no result at its missing places and be written back short.
+	// A longer list keeps every row.
+	void ReadList(const brx::CSVReader& reader, const std::vector<ListRow>& rows, const CSVSection& columns,
+		const wchar_t* rankLabel, const bool rankInFile, brx::Array<RecordEntry>& list)
 	{
 		const brx::int32 timeColumn = columns.column(L"Time");
 		const brx::int32 guideColumn = columns.column(L"GuideCount");
 		const brx::int32 styleColumn = columns.column(L"Style");
 
-		const brx::int32 last = EndOfList(reader, from, end);
-		for (brx::int32 row = from; row < last; ++row)
+		for (const ListRow& at : rows)
 		{
-			if (!IsDataRow(reader, row))
-			{
-				continue;
-			}
-
-			const brx::String styleText = reader.get<brx::String>(row, styleColumn);
-			ConsoleOut(rankLabel + brx::ToString(row - rankBase) + L":" + reader.get<brx::String>(row, timeColumn) + L","
-				+ reader.get<brx::String>(row, guideColumn) + L"," + styleText + L"\n");
+			const brx::String styleText = reader.get<brx::String>(at.row, styleColumn);
+			ConsoleOut(rankLabel + brx::ToString(rankInFile ? at.row : at.rank) + L":" + reader.get<brx::String>(at.row, timeColumn)
+				+ L"," + reader.get<brx::String>(at.row, guideColumn) + L"," + styleText + L"\n");
 
 			RecordEntry entry;
-			entry.guideCount = reader.getOr<brx::int32>(row, guideColumn, 0);
-			entry.time = reader.getOr<brx::int32>(row, timeColumn, 0);
+			entry.guideCount = reader.getOr<brx::int32>(at.row, guideColumn, 0);
+			entry.time = reader.getOr<brx::int32>(at.row, timeColumn, 0);
 			entry.style = StyleFromStr(styleText);
 			list.push_back(entry);
 		}
-		list.resize(ListLength);
+		if (list.size() < ListLength)
+		{
+			list.resize(ListLength);
+		}
 	}
 }
 
@@ -151,25 +224,26 @@ bool LapRecords::readRecordFile(const brx::String& folder)
 	const CSVSection timeSection(reader, TimeHeader, GuideHeader);
 	const CSVSection guideSection(reader, GuideHeader, TimeHeader);
 	// Both sections are read through the time header's column names, which the file repeats
-	// in the guide header; without a time header the guide header's serve.
-	const CSVSection& columns = timeSection.found() ? timeSection : guideSection;
-
-	// A lost header costs only its own list, so the next finish rewrites the file with the
-	// other section's results kept rather than with neither. Rows past the other list's five
-	// belong to the lost one: they are its entries.
-	const auto listOf = [&](const CSVSection& section, const CSVSection& other, const wchar_t* header, const wchar_t* rankLabel,
-		const bool rankFromHeader, brx::Array<RecordEntry>& list)
+	// in the guide header; without a time header the guide header's serve, and without
+	// either the columns are where the program writes them.
+	CSVSection written;
+	for (brx::int32 i = 0; i < static_cast<brx::int32>(std::size(ColumnNames)); ++i)
 	{
-		if (!section.found())
+		written.addColumn(ColumnNames[i], i + 1);
+	}
+	const CSVSection& columns = timeSection.found() ? timeSection : (guideSection.found() ? guideSection : written);
+
+	// A lost header costs no rows: the next finish rewrites the file with both lists whole.
+	const ListRows rows = SortRows(reader);
+	for (const auto& [found, header] : { std::pair{ rows.timeHeader, TimeHeader }, std::pair{ rows.guideHeader, GuideHeader } })
+	{
+		if (!found)
 		{
 			PrintError(brx::String(L"RecordSectionMissing!") + header + L":" + folder);
 		}
-		const brx::int32 from = section.found() ? section.firstRow() : (other.found() ? EndOfList(reader, other.firstRow(), other.endRow()) : 0);
-		const brx::int32 end = section.found() ? section.endRow() : (other.found() ? other.endRow() : 0);
-		ReadList(reader, from, end, columns, rankLabel, rankFromHeader ? from - 1 : 0, list);
-	};
-	listOf(timeSection, guideSection, TimeHeader, L"TimeRank", false, timeRecords);
-	listOf(guideSection, timeSection, GuideHeader, L"GuideRank", true, guideRecords);
+	}
+	ReadList(reader, rows.times, columns, L"TimeRank", true, timeRecords);
+	ReadList(reader, rows.guides, columns, L"GuideRank", false, guideRecords);
 	return true;
 }
 
@@ -282,5 +356,6 @@ bool LapRecords::registerResult(const brx::int32 timeMilliseconds, const brx::in
 		lastGuidePlace = LengthOf(guideRecords);
 		lastTimePlace = LengthOf(timeRecords);
 	}
-	return save(StageData::Instance().getFolder());
+	// A test play's stage has no records of its own on disk until it is saved.
+	return GameSystem::Instance().testPlay() || save(StageData::Instance().getFolder());
 }

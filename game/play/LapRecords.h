@@ -58,7 +58,8 @@ public:
 	void insert(const RecordEntry& entry);
 
 	// A finished race in the style currently set: entered when it places among the first
-	// four of either list, and the current stage's file rewritten either way.
+	// four of either list, and the current stage's file rewritten either way, except after a
+	// test play, whose result stays in memory.
 	bool registerResult(brx::int32 timeMilliseconds, brx::int32 guideCount);
 
 private:

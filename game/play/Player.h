@@ -198,7 +198,7 @@ public:
 	// Aims both hooks and fires or lets them go by the hook buttons (HookShooter only).
 	void hookInput();
 
-private:
+	// Both hooks back at once, as when contact breaks a swing or a grapple.
 	void releaseHooks();
 };
 

@@ -128,13 +128,12 @@ void StageData::enforceRaceLimits()
 		lapCount = runnable;
 	}
 
-	// With fewer than two checkpoints no race can run; holding none makes every race step
-	// do nothing instead of reaching past the list.
+	// With fewer than two checkpoints no race can run, and the race steps hold back. The
+	// checkpoint stays: it is a stage the editor saved half built, and its next save keeps it.
 	const auto count = static_cast<brx::int32>(checkPoints.size());
 	if (0 < count && count < RaceCheckPointMinimum)
 	{
 		PrintError(L"CheckPointCountError!" + brx::ToString(count) + L" (a race needs 2)");
-		checkPoints.clear();
 	}
 }
 

@@ -110,8 +110,8 @@ class StageData
 public:
 	[[nodiscard]] static StageData& Instance();
 
-	// In race order; index 0 is the start, also passed between laps. After a load there
-	// are none or at least two: a race needs two.
+	// In race order; index 0 is the start, also passed between laps. A race needs two; a
+	// stage being built may hold fewer, and the race then waits at the start.
 	brx::Array<CheckPointData> checkPoints;
 
 	// The player's start area.
@@ -177,7 +177,8 @@ public:
 	[[nodiscard]] brx::String getMapSignature() const;
 
 private:
-	// Keeps a hand-edited file from handing the race a lap count or checkpoint list it cannot run.
+	// Keeps a hand-edited file from handing the race a lap count it cannot run, and warns of
+	// a checkpoint list too short to race.
 	void enforceRaceLimits();
 };
 

@@ -8,6 +8,7 @@
 #include "engine/graphics2d/d3d11/IBrixGraphics.h"
 #include "engine/graphics2d/texture/IBrixTexture.h"
 #include "game/editor/EditorFilePanels.h"
+#include "game/editor/EditorTool.h"
 #include "tests/editor/EditorSystemFixture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TextureReadBack.h"
@@ -430,5 +431,68 @@ namespace
 			EXPECT_EQ(test::CountDifferentPixels(onDisk, oldPreview, 0) != 0, c.thumbnailOn) << "the file was written only with the switch on";
 			EXPECT_EQ(test::CountDifferentPixels(ShownThumbnail(file.info), onDisk, 0), 0u);
 		}
+	}
+
+	// A stage being built holds one checkpoint for a while: saved so, it opens with the
+	// checkpoint and its guides, and the next save writes them again.
+	TEST_F(EditorFileFlowTest, OneCheckPointAndItsGuidesSurviveSaveAndOpen)
+	{
+		if (!ready())
+		{
+			return;
+		}
+		StageData& stage = StageData::Instance();
+		EditorState tooling;
+		tooling.reset();
+		EditorTool tool;
+		tool.reset(tooling);
+		// Dragged out with the placing tool, as the checkpoint panels arm it.
+		const auto place = [&](const int32 kind, const Vec2& from, const Vec2& to) {
+			tooling.placingKind = kind;
+			tooling.toolMode = EditorToolMode::Place;
+			tooling.hoverKind = EditorObjectKind::None;
+			EditorMouse mouse;
+			mouse.pos = from;
+			mouse.pressed = true;
+			tool.update(mouse, tooling, stage);
+			mouse.pos = to;
+			mouse.pressed = false;
+			tool.update(mouse, tooling, stage);
+			mouse.released = true;
+			tool.update(mouse, tooling, stage);
+		};
+		place(EditorObjectKind::CheckPoint, { 5.0, 5.0 }, { 95.0, 175.0 });
+		tooling.guideCheckPoint = 0;
+		place(EditorObjectKind::Guide, { 205.0, 65.0 }, { 205.0, 65.0 });
+		place(EditorObjectKind::Guide, { 245.0, 105.0 }, { 245.0, 105.0 });
+		const Rect checkPoint(0, 0, 100, 180);
+		const std::vector<Rect> guides{ { 200, 60, 20, 20 }, { 240, 100, 20, 20 } };
+		const auto expectBuilt = [&](const char* when) {
+			SCOPED_TRACE(when);
+			ASSERT_EQ(stage.checkPoints.size(), 1u);
+			const CheckPointData& built = stage.checkPoints[0];
+			EXPECT_EQ(Rect(built.x, built.y, built.w, built.h), checkPoint);
+			ASSERT_EQ(built.guides.size(), guides.size());
+			for (size_t i = 0; i < guides.size(); ++i)
+			{
+				EXPECT_EQ(Rect(built.guides[i].x, built.guides[i].y, built.guides[i].w, built.guides[i].h), guides[i]);
+			}
+		};
+		expectBuilt("built");
+
+		detail::ScriptAnswer(stageFolder(L"new"));
+		click(file.window, L"SaveAs");
+		step();
+		detail::ScriptAnswer(stageFolder(L"new"));
+		click(file.window, L"Open");
+		EXPECT_EQ(GameSystem::Instance().returnScene, 3) << "opened";
+		expectBuilt("opened");
+
+		click(file.window, L"Save");
+		step();
+		StageData saved;
+		ASSERT_TRUE(saved.setStage(3, stageFolder(L"new")));
+		stage = saved;
+		expectBuilt("saved again");
 	}
 }

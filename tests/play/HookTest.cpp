@@ -50,6 +50,12 @@ namespace
 			PlayerParams::Instance().hookMaxDistance = 480.0;
 			PlayerParams::Instance().swingSpeed = 15.0;
 			PlayerParams::Instance().hookReturnFrames = 20;
+			restart();
+		}
+
+		// An empty stage, and the runner racing at rest at (200, 500).
+		void restart()
+		{
 			stage = StageData();
 			stage.playerRespawnRect = { 168, 468, 64, 64 };
 			player = Player();
@@ -66,7 +72,7 @@ namespace
 		}
 
 		// One updating frame: input, movement, collision, the hooks' anchor step.
-		void step(ControlState hookA = {}, ControlState hookB = {}, bool right = false)
+		void step(ControlState hookA = {}, ControlState hookB = {}, bool right = false, bool left = false)
 		{
 			GameControls controls;
 			controls.hookA = hookA;
@@ -75,8 +81,12 @@ namespace
 			{
 				controls.right = Held;
 			}
+			if (left)
+			{
+				controls.left = Held;
+			}
 			GameInput::Instance().update(controls);
-			view.update(RunControls{ right, false, false });
+			view.update(RunControls{ right, left, false });
 			player.collide();
 			AnchorHooks(30.0);
 		}
@@ -224,6 +234,107 @@ namespace
 		step({}, Up);
 		EXPECT_EQ(player.moveState, EnumPlayerState::Air);
 		EXPECT_EQ(player.hookB.state, EnumHookState::Released);
+	}
+
+	// Whether a point lies strictly inside a slope's solid triangle.
+	bool InsideSlope(const Vec2& p, const EnumDirec direction, const brx::Rect& s)
+	{
+		const Vec2 tl(s.x, s.y), tr(s.x + s.w, s.y), bl(s.x, s.y + s.h), br(s.x + s.w, s.y + s.h);
+		Vec2 a, b, c;
+		switch (direction)
+		{
+		case EnumDirec::UpRight:
+			a = tl, b = bl, c = br;
+			break;
+		case EnumDirec::UpLeft:
+			a = tr, b = bl, c = br;
+			break;
+		case EnumDirec::DownRight:
+			a = tl, b = tr, c = bl;
+			break;
+		default:
+			a = tl, b = tr, c = br;
+			break;
+		}
+		const auto side = [&p](const Vec2& from, const Vec2& to) { return (to.x - from.x) * (p.y - from.y) - (to.y - from.y) * (p.x - from.x); };
+		const double d1 = side(a, b), d2 = side(b, c), d3 = side(c, a);
+		return (d1 > 0 && d2 > 0 && d3 > 0) || (d1 < 0 && d2 < 0 && d3 < 0);
+	}
+
+	struct GrappleCase
+	{
+		const char* name;
+
+		// None: a wall.
+		EnumDirec slope;
+
+		brx::Rect area;
+
+		// The hook is fired up to the right, else up to the left.
+		bool right;
+	};
+
+	// Steep slopes of each direction beside the runner at (200, 500), the hook fired at their
+	// surface, and a wall where the first one stands.
+	const GrappleCase GrappleCases[] = {
+		{ "UpLeftSlope", EnumDirec::UpLeft, { 260, 300, 60, 260 }, true },
+		{ "UpRightSlope", EnumDirec::UpRight, { 80, 300, 60, 260 }, false },
+		{ "DownLeftSlope", EnumDirec::DownLeft, { 240, 280, 80, 200 }, true },
+		{ "DownRightSlope", EnumDirec::DownRight, { 80, 280, 80, 200 }, false },
+		{ "Wall", EnumDirec::None, { 260, 300, 60, 260 }, true },
+	};
+
+	// Reeled in, the runner stops at the anchor: it never ends a step inside the slope or
+	// beyond its far side. On a wall the contact ends the grapple, as it always did.
+	TEST_F(Hooks, AGrappleEndsAtItsAnchorWithoutPullingTheRunnerThroughTheSlope)
+	{
+		for (const GrappleCase& c : GrappleCases)
+		{
+			SCOPED_TRACE(c.name);
+			restart();
+			if (c.slope == EnumDirec::None)
+			{
+				addWall(c.area.x, c.area.y, c.area.w, c.area.h);
+			}
+			else
+			{
+				kestrova::test::AddSlope(stage, c.slope, c.area.x, c.area.y, c.area.w, c.area.h);
+			}
+			step({}, Down, c.right, !c.right);
+			for (int i = 0; i < 20 && player.hookB.state == EnumHookState::Flying; ++i)
+			{
+				step({}, Held);
+			}
+			ASSERT_EQ(player.moveState, EnumPlayerState::Grapple);
+			ASSERT_EQ(player.hookB.state, EnumHookState::Attached);
+
+			// The slope's side away from the runner.
+			const bool farSideRight = (c.slope == EnumDirec::None) ? c.right : (c.slope == EnumDirec::UpLeft || c.slope == EnumDirec::DownLeft);
+			const double farSide = farSideRight ? c.area.x + c.area.w : c.area.x;
+			int held = 0;
+			for (; held < 40 && player.moveState == EnumPlayerState::Grapple; ++held)
+			{
+				step({}, Held);
+				if (c.slope != EnumDirec::None)
+				{
+					EXPECT_FALSE(InsideSlope(player.position, c.slope, c.area)) << "step " << held << " at " << player.position.x << "," << player.position.y;
+				}
+			}
+			EXPECT_NE(player.moveState, EnumPlayerState::Grapple) << "still reeling after " << held << " steps";
+			EXPECT_EQ(player.hookB.state, EnumHookState::Idle);
+			if (c.slope == EnumDirec::None)
+			{
+				// The wall's contact, flush with its side, ended it.
+				EXPECT_EQ(player.position.x, c.area.x - 16.0);
+			}
+			// Held on after the end, the runner stays on its own side of the slope.
+			for (int i = 0; i < 10; ++i)
+			{
+				step({}, Held);
+				EXPECT_EQ(player.position.x < farSide, farSideRight) << player.position.x;
+				EXPECT_FALSE(c.slope != EnumDirec::None && InsideSlope(player.position, c.slope, c.area));
+			}
+		}
 	}
 
 	TEST_F(Hooks, TheWireAnchorsWhereItCrossesAWallEdge)

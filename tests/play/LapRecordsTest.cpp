@@ -214,8 +214,8 @@ namespace
 			+ "\"\",\"abc\",\"\",\"hookshooter\"\r\n"));
 		records.load(folder.path());
 
-		// Five entries each: the sixth time row is past its list, the guide list is filled up.
-		EXPECT_EQ(Vector(records.timeRecords), std::vector<RecordEntry>(unsorted.begin(), unsorted.begin() + 5));
+		// Every time row, the sixth too; the short guide list is filled up to five.
+		EXPECT_EQ(Vector(records.timeRecords), unsorted);
 		EXPECT_EQ(Vector(records.guideRecords), (std::vector<RecordEntry>{ Entry(3, 0), Entry(0, 0), {}, {}, {} }));
 	}
 
@@ -229,6 +229,15 @@ namespace
 
 	const std::vector<RecordEntry> OtherGuides{ Entry(9, 9000), Entry(8, 8000), Entry(8, 9500), Entry(2, 7000), Entry(1, 100) };
 
+	// Lists longer than five, as a hand-edited file keeps them.
+	const std::vector<RecordEntry> LongTimes{ Entry(1, 500), Entry(2, 600), Entry(0, 700), Entry(3, 800), Entry(1, 900), Entry(0, 950), Entry(4, 990) };
+	const std::vector<RecordEntry> LongGuides{ Entry(9, 900), Entry(8, 800), Entry(7, 990), Entry(6, 600), Entry(5, 700), Entry(4, 500), Entry(3, 950) };
+
+	std::vector<RecordEntry> Slice(const std::vector<RecordEntry>& list, const size_t from, const size_t to)
+	{
+		return std::vector<RecordEntry>(list.begin() + from, list.begin() + to);
+	}
+
 	const DamagedFileCase DamagedFiles[] = {
 		{ "ShortSections", RecordFile({ Entry(1, 1000), Entry(0, 2000) }, { Entry(4, 3000) }),
 			Filled({ Entry(1, 1000), Entry(0, 2000) }), Filled({ Entry(4, 3000) }) },
@@ -239,15 +248,31 @@ namespace
 		// The same with the guide section first and the time header lost.
 		{ "TimeHeaderLostAfterTheGuides", Section("GuideCountRecord", OtherGuides) + Rows(Times),
 			Times, OtherGuides },
-		// More than five rows under a header that is there: the rest belongs to no list.
-		{ "LongSections", RecordFile({ Times[0], Times[1], Times[2], Times[3], Times[4], Entry(0, 50) }, OtherGuides),
-			Times, OtherGuides },
+		// More than five rows under each header: every one stays in its list.
+		{ "LongSections", RecordFile(LongTimes, Slice(LongGuides, 0, 6)), LongTimes, Slice(LongGuides, 0, 6) },
+		{ "LongSectionsGuidesFirst", "\xEF\xBB\xBF" + Section("GuideCountRecord", LongGuides) + Section("TimeRecord", Slice(LongTimes, 0, 6)),
+			Slice(LongTimes, 0, 6), LongGuides },
+		// A header written twice: the rows under each copy are its list's, the best ones above
+		// the second copy included.
+		{ "GuideHeaderTwice", "\xEF\xBB\xBF" + Section("TimeRecord", Times) + Section("GuideCountRecord", Slice(OtherGuides, 0, 3))
+			+ Section("GuideCountRecord", Slice(OtherGuides, 3, 5)), Times, OtherGuides },
+		{ "TimeHeaderTwice", "\xEF\xBB\xBF" + Section("TimeRecord", Slice(Times, 0, 2)) + Section("TimeRecord", Slice(Times, 2, 5))
+			+ Section("GuideCountRecord", OtherGuides), Times, OtherGuides },
+		{ "BothHeadersTwice", "\xEF\xBB\xBF" + Section("TimeRecord", Slice(Times, 0, 3)) + Section("GuideCountRecord", Slice(OtherGuides, 0, 1))
+			+ Section("TimeRecord", Slice(Times, 3, 5)) + Section("GuideCountRecord", Slice(OtherGuides, 1, 5)), Times, OtherGuides },
+		// The first header lost: the rows above the other header are its list.
+		{ "TimeHeaderLostAtTheTop", "\xEF\xBB\xBF" + Rows(Times) + Section("GuideCountRecord", OtherGuides), Times, OtherGuides },
+		{ "GuideHeaderLostAtTheTop", Rows(OtherGuides) + Section("TimeRecord", Times), Times, OtherGuides },
+		// Two long lists under one header split where the program wrote the lost header.
+		{ "GuideHeaderLostBetweenLongLists", "\xEF\xBB\xBF" + Section("TimeRecord", LongTimes) + Rows(LongGuides), LongTimes, LongGuides },
+		{ "BothHeadersLost", "\xEF\xBB\xBF" + Rows(Times) + Rows(OtherGuides), Times, OtherGuides },
 	};
 
 	class DamagedRecordFiles : public LapRecordsFile, public testing::WithParamInterface<DamagedFileCase> {};
 
-	// Each list is read as exactly five entries of its own, and then takes a result that beats them.
-	TEST_P(DamagedRecordFiles, ReadAsFiveEntriesOfTheirOwnList)
+	// Each list is read with every entry of its own, at least five, and then takes a result
+	// that beats them, keeping its length.
+	TEST_P(DamagedRecordFiles, ReadWithEveryEntryOfTheirOwnList)
 	{
 		const DamagedFileCase& c = GetParam();
 		ASSERT_TRUE(test::WriteFileBytes(recordPath(), c.file));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include "engine/core/format/Format.h"
 #include "game/play/LapRecords.h"
 #include "tests/play/RaceFixture.h"
 
@@ -95,22 +96,108 @@ namespace
 		EXPECT_NEAR(player.position.x, pass.x, 1.0);
 	}
 
+	// Played from the editor or read from a stage's file, a stage of one checkpoint never
+	// starts its race, and touching that checkpoint reaches for no other.
 	TEST_F(RaceTest, AStageWithOneCheckpointWaitsAndSaysWhy)
 	{
-		enterStage(L"01_Runway");
-		StageData& stage = StageData::Instance();
-		stage.checkPoints.resize(1);
-		GameSystem::Instance().returnScene = 5;
-		GameSystem::Instance().sceneId = 4;
-		ASSERT_TRUE(m_scene->enter());
-		EXPECT_EQ(GameSystem::Instance().sceneId, 3) << "a restart enters as the race";
-		for (int i = 0; i < 180; ++i)
+		for (const bool testPlay : { true, false })
 		{
-			ASSERT_TRUE(frame());
+			SCOPED_TRACE(testPlay ? "test play" : "read from its file");
+			enterStage(L"01_Runway");
+			StageData& stage = StageData::Instance();
+			stage.checkPoints.resize(1);
+			if (!testPlay)
+			{
+				stage.saveFolder = stage.folder;
+				ASSERT_TRUE(stage.save());
+			}
+			GameSystem::Instance().returnScene = testPlay ? 5 : 1;
+			GameSystem::Instance().sceneId = 4;
+			ASSERT_TRUE(m_scene->enter());
+			EXPECT_EQ(GameSystem::Instance().sceneId, 3) << "a restart enters as the race";
+			ASSERT_EQ(stage.checkPoints.size(), 1u);
+			Player::Instance().placeAt(brx::Vec2(stage.checkPoints[0].x + stage.checkPoints[0].w / 2, stage.checkPoints[0].y + stage.checkPoints[0].h / 2));
+			for (int i = 0; i < 180; ++i)
+			{
+				ASSERT_TRUE(frame());
+			}
+			EXPECT_EQ(Player::Instance().raceState, 0);
+			EXPECT_FALSE(m_scene->stageObjects.problem.empty());
+			EXPECT_EQ(m_scene->hud.overlay.warnings.texts.back(), m_scene->stageObjects.problem);
 		}
-		EXPECT_EQ(Player::Instance().raceState, 0);
-		EXPECT_FALSE(m_scene->stageObjects.problem.empty());
-		EXPECT_EQ(m_scene->hud.overlay.warnings.texts.back(), m_scene->stageObjects.problem);
+	}
+
+	// One lap from the start to a second checkpoint on the right of one floor.
+	const char* const OneLapMap =
+		"\"System\",\"AppVer\",\"0.3\",\"MapVer\",\"0.3\",\"LapNum\",\"1\",\"RecommendStyle\",\"Archetype\"\r\n"
+		"\"Map\",\"Type\",\"MaterialType\",\"Direction\",\"DrawType\",\"PosX\",\"PosY\",\"SizeX\",\"SizeY\"\r\n"
+		"\"\",\"Wall\",\"Stone\",\"\",\"\",\"0\",\"600\",\"960\",\"40\"\r\n"
+		"\"CheckPoint\",\"Id\",\"Type\",\"Shape\",\"PosX\",\"PosY\",\"SizeX\",\"SizeY\"\r\n"
+		"\"\",\"Player\",\"Player\",\"\",\"100\",\"400\",\"64\",\"64\"\r\n"
+		"\"\",\"CheckPoint\",\"CheckPoint\",\"Rect\",\"80\",\"380\",\"100\",\"220\"\r\n"
+		"\"\",\"CheckPoint\",\"CheckPoint\",\"Circle\",\"800\",\"480\",\"120\",\"120\"\r\n";
+
+	// A result only the file of the stage raced from stage select takes: a test play runs the
+	// editor's stage in memory, and the folder read last may be another stage's.
+	TEST_F(RaceTest, OnlyARaceFromStageSelectWritesTheStagesRecords)
+	{
+		const std::string oldRecords = "\xEF\xBB\xBF\"TimeRecord\",\"Time\",\"GuideCount\",\"Style\"\r\n\"\",\"90000\",\"0\",\"Archetype\"\r\n"
+			"\"GuideCountRecord\",\"Time\",\"GuideCount\",\"Style\"\r\n\"\",\"90000\",\"0\",\"Archetype\"\r\n";
+		const struct
+		{
+			const char* what;
+
+			bool testPlay;
+
+			bool recordFile;
+		} cases[] = {
+			{ "test play, records there", true, true },
+			{ "test play, no records", true, false },
+			{ "stage select, records there", false, true },
+			{ "stage select, no records", false, false },
+		};
+		int run = 0;
+		for (const auto& c : cases)
+		{
+			SCOPED_TRACE(c.what);
+			// The stage read last, whose records a test play must leave alone.
+			const brx::String folder = m_folder / (L"read" + brx::ToString(run) + L"/");
+			// Where the editor saves the stage being played.
+			const brx::String savedTo = m_folder / (L"saved" + brx::ToString(run++) + L"/");
+			ASSERT_TRUE(brx::test::WriteFileBytes(folder + L"map.csv", OneLapMap));
+			if (c.recordFile)
+			{
+				ASSERT_TRUE(brx::test::WriteFileBytes(folder + L"record.csv", oldRecords));
+			}
+			GameSystem& system = GameSystem::Instance();
+			StageData& stage = StageData::Instance();
+			ASSERT_TRUE(stage.setStage(3, folder));
+			stage.saveFolder = savedTo;
+			system.sceneId = 3;
+			system.returnScene = c.testPlay ? 5 : 1;
+			ASSERT_TRUE(m_scene->enter());
+			ASSERT_TRUE(raceUntil(2, 400)) << Where();
+			Player::Instance().placeAt(m_scene->stageObjects.current.touchCircle.center());
+			ASSERT_TRUE(frame());
+			ASSERT_GE(Player::Instance().raceState, 3) << Where();
+
+			// Ranked and shown either way: the time beats every record there.
+			const LapRecords& records = LapRecords::Instance();
+			EXPECT_EQ(records.lastTimePlace, 0);
+			const brx::int32 time = static_cast<brx::int32>(m_scene->hud.timer.totalTime);
+			EXPECT_EQ(records.timeRecords[0].time, static_cast<double>(time));
+			const std::string after = brx::test::ReadFileBytes(folder + L"record.csv");
+			if (c.testPlay)
+			{
+				EXPECT_EQ(brx::FileSystem::Exists(folder + L"record.csv"), c.recordFile);
+				EXPECT_EQ(after, c.recordFile ? oldRecords : std::string());
+			}
+			else
+			{
+				EXPECT_NE(after.find("\"\",\"" + std::to_string(time) + "\""), std::string::npos) << after;
+			}
+			EXPECT_FALSE(brx::FileSystem::Exists(savedTo + L"record.csv"));
+		}
 	}
 
 	TEST_F(RaceTest, TheStartCountdownDoesNotUndoAGoal)

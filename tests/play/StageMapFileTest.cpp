@@ -241,11 +241,16 @@ namespace
 		EXPECT_EQ(brx::Rect(stage.checkPoints[1].x, stage.checkPoints[1].y, stage.checkPoints[1].w, stage.checkPoints[1].h), brx::Rect(4, 5, 6, 0));
 	}
 
-	// A race needs two checkpoints; a stage with one holds none, so the race never starts.
-	TEST_F(StageMapFile, OneCheckPointIsRefused)
+	// A race needs two checkpoints, but a stage being built holds one: it is kept, with its
+	// guide, and a warning says the stage cannot be raced yet.
+	TEST_F(StageMapFile, OneCheckPointIsKeptWithAWarning)
 	{
 		const String console = load(Lines({ ExampleSystem, CheckPointHeader, ExamplePlayer, ExampleStart, ExampleGuide }));
-		EXPECT_TRUE(stage.checkPoints.empty());
+		ASSERT_EQ(stage.checkPoints.size(), 1u);
+		const CheckPointData& start = stage.checkPoints[0];
+		EXPECT_EQ(brx::Rect(start.x, start.y, start.w, start.h), brx::Rect(80, 380, 100, 220));
+		ASSERT_EQ(start.guides.size(), 1u);
+		EXPECT_EQ(brx::Rect(start.guides[0].x, start.guides[0].y, start.guides[0].w, start.guides[0].h), brx::Rect(300, 500, 20, 20));
 		EXPECT_EQ(stage.playerRespawnRect, brx::Rect(100, 400, 64, 64));
 		EXPECT_NE(console.find(L"<<<ERROR!>>>CheckPointCountError!1"), String::npos) << console.narrow();
 	}

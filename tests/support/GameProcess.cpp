@@ -203,12 +203,12 @@ namespace brx::test
 		::Sleep(300);
 	}
 
-	bool SaveWindowShot(const HWND window, const String& name)
+	Image WindowShot(const HWND window)
 	{
 		RECT client = {};
 		if (!::GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0)
 		{
-			return false;
+			return Image();
 		}
 		const int32 w = client.right;
 		const int32 h = client.bottom;
@@ -227,28 +227,37 @@ namespace brx::test
 		info.bmiHeader.biCompression = BI_RGB;
 		void* bits = nullptr;
 		const HBITMAP bitmap = ::CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-		bool saved = false;
+		Image image;
 		if (bitmap && bits)
 		{
 			const HGDIOBJ old = ::SelectObject(memory, bitmap);
 			if (::BitBlt(memory, 0, 0, w, h, source, origin.x, origin.y, SRCCOPY))
 			{
-				Image image(w, h, Color(0, 0, 0, 255));
+				image = Image(w, h, Color(0, 0, 0, 255));
 				const uint8* bgra = static_cast<const uint8*>(bits);
 				for (int32 i = 0; i < w * h; ++i)
 				{
 					image.data()[i] = Color(bgra[i * 4 + 2], bgra[i * 4 + 1], bgra[i * 4], 255);
 				}
-				const String path = ArtefactPath(name);
-				FileSystem::CreateDirectories(FileSystem::ParentPath(path));
-				saved = image.save(path);
 			}
 			::SelectObject(memory, old);
 			::DeleteObject(bitmap);
 		}
 		::DeleteDC(memory);
 		::ReleaseDC(nullptr, source);
-		return saved;
+		return image;
+	}
+
+	bool SaveWindowShot(const HWND window, const String& name)
+	{
+		const Image image = WindowShot(window);
+		if (image.isEmpty())
+		{
+			return false;
+		}
+		const String path = ArtefactPath(name);
+		FileSystem::CreateDirectories(FileSystem::ParentPath(path));
+		return image.save(path);
 	}
 
 	String ArtefactPath(const String& name)

@@ -89,8 +89,11 @@ namespace brx::test
 		HANDLE m_event = nullptr;
 	};
 
-	// The window's client area as a person sees it, saved as PNG under the build's
-	// artefacts folder with the test's name; false when it could not be taken.
+	// The window's client area as a person sees it; empty when it could not be taken.
+	[[nodiscard]] Image WindowShot(HWND window);
+
+	// The same saved as PNG under the build's artefacts folder with the test's name; false
+	// when it could not be taken.
 	bool SaveWindowShot(HWND window, const String& name);
 
 	// Where SaveWindowShot keeps the shot of that name: <build>/artefacts/<name>.png.

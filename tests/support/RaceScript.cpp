@@ -50,20 +50,20 @@ namespace brx::test
 		return -1;
 	}
 
-	long long RaceToGoal(const HWND window, const String& recordPath, const RaceTick& tick)
+	bool RaceUntil(const HWND window, const std::function<bool()>& reached, const RaceTick& tick)
 	{
 		::SetForegroundWindow(window);
 		::Sleep(300);
-		long long best = -1;
+		bool done = false;
 		const ULONGLONG begin = ::GetTickCount64();
 		// Legs long enough for a loaded machine's 25 frames a second; the first one also
 		// waits out the countdown. The end walls stop a leg that lasts too long.
-		for (int leg = 0; leg < 8 && best < 0 && ::GetTickCount64() - begin < 110000; ++leg)
+		for (int leg = 0; leg < 8 && !done && ::GetTickCount64() - begin < 110000; ++leg)
 		{
 			const WORD direction = (leg % 2 == 0) ? 'D' : 'A';
 			const ULONGLONG legEnd = ::GetTickCount64() + (leg == 0 ? 24000 : 16000);
 			SendKey(direction, true);
-			while (::GetTickCount64() < legEnd)
+			while (!done && ::GetTickCount64() < legEnd)
 			{
 				SendKey(VK_SPACE, true);
 				::Sleep(80);
@@ -74,15 +74,25 @@ namespace brx::test
 					const ULONGLONG now = ::GetTickCount64();
 					tick(leg, now < legEnd ? legEnd - now : 0);
 				}
-				best = BestRecordedTime(ReadFileBytes(recordPath));
-				if (best >= 0 && best < 6'000'000)
-				{
-					break;
-				}
-				best = -1;
+				done = reached();
 			}
 			SendKey(direction, false);
 		}
+		return done;
+	}
+
+	long long RaceToGoal(const HWND window, const String& recordPath, const RaceTick& tick)
+	{
+		long long best = -1;
+		(void)RaceUntil(window, [&] {
+			best = BestRecordedTime(ReadFileBytes(recordPath));
+			if (best >= 0 && best < 6'000'000)
+			{
+				return true;
+			}
+			best = -1;
+			return false;
+		}, tick);
 		return best;
 	}
 }

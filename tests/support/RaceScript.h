@@ -17,6 +17,9 @@ namespace brx::test
 	using RaceTick = std::function<void(int leg, ULONGLONG left)>;
 
 	// Races the shown game's stage out and back on one floor (the first sample stage) until
-	// its record file holds a time, within about 110 s; the time, or -1.
+	// `reached` holds, asked between jumps, within about 110 s; whether it came to hold.
+	bool RaceUntil(HWND window, const std::function<bool()>& reached, const RaceTick& tick = {});
+
+	// The same until the stage's record file holds a time; the time, or -1.
 	long long RaceToGoal(HWND window, const String& recordPath, const RaceTick& tick = {});
 }

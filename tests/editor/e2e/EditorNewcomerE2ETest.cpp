@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -200,6 +201,43 @@ namespace
 		return false;
 	}
 
+	// The red banner under the lap panel in the top right of the frame after a goal.
+	[[nodiscard]] bool ShowsTimeRecordBanner(const Image& shot)
+	{
+		int32 red = 0;
+		for (int32 y = 120; y < std::min<int32>(170, shot.height()); ++y)
+		{
+			for (int32 x = 700; x < shot.width(); ++x)
+			{
+				const Color c = shot(x, y);
+				red += (c.r > 240 && c.g < 16 && c.b < 16) ? 1 : 0;
+			}
+		}
+		return red >= 20;
+	}
+
+	// The clear menu over the frame: the white sides of its last two buttons (the first one is
+	// highlighted) on its dark panel, which the goal's white flash does not have.
+	[[nodiscard]] bool ShowsClearMenu(const Image& shot)
+	{
+		if (shot.width() < 600 || shot.height() < 360)
+		{
+			return false;
+		}
+		const auto all = [&shot](std::initializer_list<Point> points, const auto& holds) {
+			for (const Point at : points)
+			{
+				if (!holds(shot(at.x, at.y)))
+				{
+					return false;
+				}
+			}
+			return true;
+		};
+		return all({ Point(372, 295), Point(588, 295), Point(372, 345), Point(588, 345) }, [](const Color& c) { return c.r > 230 && c.g > 230 && c.b > 230; })
+			&& all({ Point(345, 270), Point(615, 270) }, [](const Color& c) { return c.r < 80 && c.g < 80 && c.b < 80; });
+	}
+
 	// What the run left for the checks.
 	struct Session
 	{
@@ -211,7 +249,10 @@ namespace
 
 		Image afterReturn;
 
-		long long raceTime = -1;
+		bool reachedGoal = false;
+
+		// A record file the test play left in the editor's folder or the saved stage's.
+		bool recordsWritten = false;
 
 		Image thumbnail;
 
@@ -269,12 +310,20 @@ namespace
 		session.beforePlay = SettledShot(window, L"EditorNewcomer.BeforePlay");
 		ClickAndSettle(window, BarSystem, L"EditorNewcomer.SystemPanel");
 		Click(window, SystemPlay);
-		// Test play keeps its records in the folder the stage was read from: the editor's.
-		session.raceTime = test::RaceToGoal(window, (*session.folder) / L"Editor/record.csv");
+		// A test play writes no records: the goal shows in the time record banner, which any
+		// finish earns against the race's empty lists.
+		session.reachedGoal = test::RaceUntil(window, [window] { return ShowsTimeRecordBanner(test::WindowShot(window)); });
 		(void)test::SaveWindowShot(window, L"EditorNewcomer.Goal");
-		::Sleep(1000);
-		test::PressKey(VK_ESCAPE);
-		::Sleep(1500);
+		session.recordsWritten = FileSystem::Exists((*session.folder) / L"Editor/record.csv") || FileSystem::Exists(session.stageFolder() + L"record.csv");
+		// A loaded machine's frame can outlast a short key press: Esc again until the menu shows.
+		for (int press = 0; press < 5 && !ShowsClearMenu(test::WindowShot(window)); ++press)
+		{
+			test::PressKey(VK_ESCAPE);
+			for (int wait = 0; wait < 10 && !ShowsClearMenu(test::WindowShot(window)); ++wait)
+			{
+				::Sleep(500);
+			}
+		}
 		(void)test::SaveWindowShot(window, L"EditorNewcomer.ClearMenu");
 		Click(window, ClearMenuReturn);
 		MoveCursor(window, Rest.x, Rest.y);
@@ -417,7 +466,8 @@ namespace
 
 	TEST_F(EditorNewcomerRun, PlayRacesToTheGoalAndThePauseMenuBringsBackTheSameStage)
 	{
-		EXPECT_GE(session().raceTime, 0) << "no time recorded";
+		EXPECT_TRUE(session().reachedGoal) << "no record banner at the goal";
+		EXPECT_FALSE(session().recordsWritten) << "the test play wrote a record file";
 		const Image& before = session().beforePlay;
 		const Image& after = session().afterReturn;
 		ASSERT_FALSE(before.isEmpty());
