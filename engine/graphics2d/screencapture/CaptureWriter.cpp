@@ -7,12 +7,6 @@
 
 namespace brx
 {
-	namespace
-	{
-		// Frames kept for reuse; more would only hold memory after a burst of screenshots.
-		constexpr size_t SpareFrames = 2;
-	}
-
 	CaptureWriter::~CaptureWriter()
 	{
 		{
@@ -29,11 +23,6 @@ namespace brx
 	void CaptureWriter::write(std::shared_ptr<Image> frame, std::vector<Save> saves)
 	{
 		add(Job{ std::move(frame), std::move(saves) });
-	}
-
-	void CaptureWriter::write(const FrameCopies::Pixels& pixels, std::shared_ptr<std::atomic<bool>> taken, std::vector<Save> saves)
-	{
-		add(Job{ nullptr, std::move(saves), pixels, std::move(taken) });
 	}
 
 	void CaptureWriter::add(Job job)
@@ -55,30 +44,6 @@ namespace brx
 		m_idle.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
 	}
 
-	std::shared_ptr<Image> CaptureWriter::spareImage()
-	{
-		std::shared_ptr<Image> spare;
-		{
-			const std::lock_guard lock(m_mutex);
-			// Only the writer's own reference left: no frame of the caller's shares it. The
-			// writer hands frames back under the lock, so the count cannot change meanwhile.
-			std::erase_if(m_done, [&](std::shared_ptr<Image>& frame)
-			{
-				if (!spare && frame.use_count() == 1)
-				{
-					spare = std::move(frame);
-					return true;
-				}
-				return false;
-			});
-			while (m_done.size() > SpareFrames)
-			{
-				m_done.erase(m_done.begin());
-			}
-		}
-		return spare ? spare : std::make_shared<Image>();
-	}
-
 	void CaptureWriter::run()
 	{
 		// Encoding is never urgent; the frame that goes on is.
@@ -96,21 +61,13 @@ namespace brx
 			m_busy = true;
 			lock.unlock();
 
-			if (!job.frame)
-			{
-				job.frame = spareImage();
-				job.frame->resize(job.pixels.size.x, job.pixels.size.y);
-				detail::CopyMappedRows(job.pixels.data, job.pixels.rowPitch, *job.frame);
-				job.taken->store(true, std::memory_order_release);
-			}
-
 			for (Save& save : job.saves)
 			{
 				save.written.set_value(detail::WriteCapturedFrame(*job.frame, save.path));
 			}
+			job.frame.reset();
 
 			lock.lock();
-			m_done.push_back(std::move(job.frame));
 			m_busy = false;
 			if (m_jobs.empty())
 			{

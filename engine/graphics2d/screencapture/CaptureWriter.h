@@ -1,5 +1,4 @@
 #pragma once
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <future>
@@ -10,7 +9,6 @@
 #include <vector>
 #include "engine/core/text/String.h"
 #include "engine/data/image/Image.h"
-#include "engine/graphics2d/screencapture/FrameCopies.h"
 
 namespace brx
 {
@@ -36,19 +34,12 @@ namespace brx
 		// Finishes every write handed over.
 		~CaptureWriter();
 
-		// The frame is read, never changed, until its files are written.
+		// The frame is read, never changed, until its files are written; then the writer's
+		// reference goes.
 		void write(std::shared_ptr<Image> frame, std::vector<Save> saves);
-
-		// The pixels are copied out on the writer's thread, which then sets taken: until then
-		// they must stay readable.
-		void write(const FrameCopies::Pixels& pixels, std::shared_ptr<std::atomic<bool>> taken, std::vector<Save> saves);
 
 		// Waits until every write handed over has ended.
 		void finish();
-
-		// An image to read the next frame into: one whose files are written when there is
-		// one, so a screenshot frame need not allocate and clear a new picture.
-		[[nodiscard]] std::shared_ptr<Image> spareImage();
 
 	private:
 		struct Job
@@ -56,11 +47,6 @@ namespace brx
 			std::shared_ptr<Image> frame;
 
 			std::vector<Save> saves;
-
-			// When there is no frame yet: where it is copied from.
-			FrameCopies::Pixels pixels = {};
-
-			std::shared_ptr<std::atomic<bool>> taken = {};
 		};
 
 		std::mutex m_mutex;
@@ -70,9 +56,6 @@ namespace brx
 		std::condition_variable m_idle;
 
 		std::deque<Job> m_jobs;
-
-		// Frames written and handed back, for spareImage.
-		std::vector<std::shared_ptr<Image>> m_done;
 
 		bool m_busy = false;
 
