@@ -160,13 +160,9 @@ namespace brx
 			Logger::WriteLiteral(LogLevel::Error, L"D3D11SwapChain::present() : m_swapChain->Present() Failed");
 			return false;
 		}
-		// From the frame after the first, which is not held back, and again after a resize:
-		// before any screenshot can be asked for at that size.
-		if (m_presentedOnce)
-		{
-			prepareCapture();
-		}
-		m_presentedOnce = true;
+		// Once the first frame is shown and again after a resize, before any input of the
+		// frame loop can ask for a screenshot at that size: a frame held up then loses no key.
+		prepareCapture();
 		if (hr == DXGI_STATUS_OCCLUDED)
 		{
 			// Nothing is shown, and vertical sync no longer paces the loop.

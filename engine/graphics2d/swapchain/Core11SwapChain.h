@@ -72,9 +72,6 @@ namespace brx
 
 		ComPtr<ID3D11Texture2D> m_stagingTexture;
 
-		// The first frame of a process is not held back by the capture's preparation.
-		bool m_presentedOnce = false;
-
 		FrameCapture m_capture;
 
 		bool readDisplayModes(IDXGIAdapter* adapter);

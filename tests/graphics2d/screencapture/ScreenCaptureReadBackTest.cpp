@@ -148,7 +148,7 @@ namespace brx
 		}
 
 		// The first screenshot of a size must not pay for making its read-back path: that is
-		// ready from the frame after the first, and again from the frame after a resize.
+		// ready once the first frame is presented, and again once the frame after a resize is.
 		TEST_F(ScreenCaptureReadBack, TheReadBackIsReadyBeforeTheFirstRequest)
 		{
 			IBrixGraphics* const graphics = BrixEngine::GetGraphics();
@@ -156,8 +156,7 @@ namespace brx
 			const Size start = graphics->getRenderTarget()->getSize();
 			const Image picture = Pattern(start);
 			ASSERT_TRUE(presentPicture(picture));
-			ASSERT_TRUE(presentPicture(picture));
-			EXPECT_TRUE(swapChain.isCaptureReady()) << "after the second frame";
+			EXPECT_TRUE(swapChain.isCaptureReady()) << "after the first frame";
 			ASSERT_TRUE(graphics->resizeBuffers(Size(333, 201)));
 			EXPECT_FALSE(swapChain.isCaptureReady());
 			ASSERT_TRUE(presentPicture(Pattern(Size(333, 201))));
