@@ -311,4 +311,18 @@ namespace brx::test
 			from = at + line.size();
 		}
 	}
+
+	bool WaitFor(const DWORD milliseconds, const std::function<bool()>& condition)
+	{
+		const ULONGLONG end = ::GetTickCount64() + milliseconds;
+		while (!condition())
+		{
+			if (::GetTickCount64() > end)
+			{
+				return false;
+			}
+			::Sleep(100);
+		}
+		return true;
+	}
 }

@@ -120,6 +120,9 @@ namespace brx::test
 	// A left-button drag in small steps, so each frame sees the cursor between the ends.
 	void DragWith(HWND window, int fromX, int fromY, int toX, int toY);
 
+	// Waits up to the time for the condition, checking every 100 ms; false when it never held.
+	bool WaitFor(DWORD milliseconds, const std::function<bool()>& condition);
+
 	// The error- and fail-level paragraphs of a game's HTML log, in order: a clean run has none.
 	[[nodiscard]] std::vector<std::string> FailLines(const std::string& log);
 

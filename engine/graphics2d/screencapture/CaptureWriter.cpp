@@ -9,9 +9,6 @@ namespace brx
 {
 	namespace
 	{
-		// Frames kept for reuse; more would only hold memory after a burst of screenshots.
-		constexpr size_t SpareFrames = 2;
-
 		// False, with the log line.
 		bool NotSaved(const String& path) noexcept
 		{
@@ -48,11 +45,6 @@ namespace brx
 		add(Job{ std::move(frame), std::move(saves) });
 	}
 
-	void CaptureWriter::write(const FrameCopies::Pixels& pixels, std::shared_ptr<std::atomic<bool>> taken, std::vector<Save> saves)
-	{
-		add(Job{ nullptr, std::move(saves), pixels, std::move(taken) });
-	}
-
 	void CaptureWriter::add(Job job)
 	{
 		{
@@ -85,30 +77,6 @@ namespace brx
 	{
 		std::unique_lock lock(m_mutex);
 		m_idle.wait(lock, [this] { return m_jobs.empty() && m_strayFolders.empty() && !m_busy; });
-	}
-
-	std::shared_ptr<Image> CaptureWriter::spareImage()
-	{
-		std::shared_ptr<Image> spare;
-		{
-			const std::lock_guard lock(m_mutex);
-			// Only the writer's own reference left: no frame of the caller's shares it. The
-			// writer hands frames back under the lock, so the count cannot change meanwhile.
-			std::erase_if(m_done, [&](std::shared_ptr<Image>& frame)
-			{
-				if (!spare && frame.use_count() == 1)
-				{
-					spare = std::move(frame);
-					return true;
-				}
-				return false;
-			});
-			while (m_done.size() > SpareFrames)
-			{
-				m_done.erase(m_done.begin());
-			}
-		}
-		return spare ? spare : std::make_shared<Image>();
 	}
 
 	void CaptureWriter::run()
@@ -146,15 +114,9 @@ namespace brx
 				m_busy = true;
 				lock.unlock();
 				writeJob(job);
+				// The frame's memory goes as soon as its files are written.
+				job.frame.reset();
 				lock.lock();
-				try
-				{
-					m_done.push_back(std::move(job.frame));
-				}
-				catch (...)
-				{
-					// Not kept for reuse: the next shot allocates its own.
-				}
 			}
 			m_busy = false;
 			if (m_jobs.empty() && m_strayFolders.empty())
@@ -166,26 +128,9 @@ namespace brx
 
 	void CaptureWriter::writeJob(Job& job) noexcept
 	{
-		bool read = true;
-		if (!job.frame)
-		{
-			try
-			{
-				job.frame = spareImage();
-				job.frame->resize(job.pixels.size.x, job.pixels.size.y);
-				detail::CopyMappedRows(job.pixels.data, job.pixels.rowPitch, *job.frame);
-			}
-			catch (...)
-			{
-				read = false;
-			}
-			// The copy is released either way.
-			job.taken->store(true, std::memory_order_release);
-		}
-
 		for (Save& save : job.saves)
 		{
-			save.written.set_value(read ? writeFile(*job.frame, save.path) : NotSaved(save.path));
+			save.written.set_value(writeFile(*job.frame, save.path));
 		}
 	}
 

@@ -1,5 +1,4 @@
 #pragma once
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -11,7 +10,6 @@
 #include <vector>
 #include "engine/core/text/String.h"
 #include "engine/data/image/Image.h"
-#include "engine/graphics2d/screencapture/FrameCopies.h"
 
 namespace brx
 {
@@ -43,12 +41,9 @@ namespace brx
 		// Finishes every write handed over.
 		~CaptureWriter();
 
-		// The frame is read, never changed, until its files are written.
+		// The frame is read, never changed, until its files are written; then the writer's
+		// reference goes.
 		void write(std::shared_ptr<Image> frame, std::vector<Save> saves);
-
-		// The pixels are copied out on the writer's thread, which then sets taken: until then
-		// they must stay readable.
-		void write(const FrameCopies::Pixels& pixels, std::shared_ptr<std::atomic<bool>> taken, std::vector<Save> saves);
 
 		// Removes, on the writer's thread, the temporary files of folder that no save is
 		// writing: those of shots whose process was killed before it renamed them.
@@ -57,21 +52,12 @@ namespace brx
 		// Waits until every write and clearing handed over has ended.
 		void finish();
 
-		// An image to read the next frame into: one whose files are written when there is
-		// one, so a screenshot frame need not allocate and clear a new picture.
-		[[nodiscard]] std::shared_ptr<Image> spareImage();
-
 	private:
 		struct Job
 		{
 			std::shared_ptr<Image> frame;
 
 			std::vector<Save> saves;
-
-			// When there is no frame yet: where it is copied from.
-			FrameCopies::Pixels pixels = {};
-
-			std::shared_ptr<std::atomic<bool>> taken = {};
 		};
 
 		std::mutex m_mutex;
@@ -85,9 +71,6 @@ namespace brx
 		std::deque<Job> m_jobs;
 
 		std::vector<String> m_strayFolders;
-
-		// Frames written and handed back, for spareImage.
-		std::vector<std::shared_ptr<Image>> m_done;
 
 		bool m_busy = false;
 

@@ -1,4 +1,6 @@
 #include "engine/graphics2d/screencapture/FrameCapture.h"
+#include <atomic>
+#include <cstring>
 #include "engine/core/logger/Logger.h"
 #include "engine/core/random/DefaultRNG.h"
 #include "engine/core/time/Time.h"
@@ -12,11 +14,6 @@ namespace brx
 		constexpr uint32 GIFFrameInterval = 60;
 
 		constexpr VideoFrameRate RecordingFrameRate{ 1, 60 };
-
-		// Presents, counting the copy's own, after which a copy the GPU has not finished is
-		// waited for: the answer comes by the present after the copy's (the editor's save
-		// counts on it), and the GPU has had a whole frame for it.
-		constexpr int32 MaxFramesBehind = 2;
 	}
 
 	FrameCapture::FrameCapture()
@@ -62,9 +59,7 @@ namespace brx
 
 	void FrameCapture::finishSaves()
 	{
-		readCopies(true);
 		m_writer.finish();
-		readCopies(true);
 	}
 
 	void FrameCapture::requestCurrentFrame()
@@ -133,20 +128,6 @@ namespace brx
 			}
 		}
 
-		// With copies every save goes through one, also on a frame read here for something
-		// else, so that files keep the order of their frames.
-		if (m_copies && !m_saveRequests.empty())
-		{
-			const int32 copy = m_copies->copy();
-			if (copy < 0)
-			{
-				failSaveRequests();
-				return false;
-			}
-			m_pendingShots.push_back(PendingShot{ copy, 0, std::move(m_saveRequests), nullptr });
-			m_saveRequests.clear();
-		}
-
 		const uint32 elapsed = gifElapsed();
 		const bool gifDue = m_gifWriter.isOpened() && elapsed >= GIFFrameInterval;
 		if (m_saveRequests.empty() && !m_frameRequested && !gifDue && !m_videoWriter.isOpened())
@@ -156,7 +137,6 @@ namespace brx
 
 		m_frameRequested = false;
 		m_capturedImage = frameTarget();
-		m_capturedImageWriting = false;
 		if (!grab(*m_capturedImage))
 		{
 			failSaveRequests();
@@ -168,7 +148,6 @@ namespace brx
 		{
 			m_writer.write(m_capturedImage, std::move(m_saveRequests));
 			m_saveRequests.clear();
-			m_capturedImageWriting = true;
 		}
 		if (gifDue)
 		{
@@ -183,13 +162,15 @@ namespace brx
 
 	std::shared_ptr<Image> FrameCapture::frameTarget()
 	{
-		if (m_capturedImage && !m_capturedImageWriting)
+		// The writer lets go of a frame once its files are written; until then it gets a new
+		// one, and the old one goes with the writer's reference.
+		if (m_capturedImage && m_capturedImage.use_count() == 1)
 		{
+			// The writer's last reads of it come before the reuse.
+			std::atomic_thread_fence(std::memory_order_acquire);
 			return m_capturedImage;
 		}
-		// The writer may still be reading the last frame; it hands frames back when done.
-		m_capturedImage.reset();
-		return m_writer.spareImage();
+		return std::make_shared<Image>();
 	}
 
 	void FrameCapture::failSaveRequests()
@@ -200,65 +181,6 @@ namespace brx
 			save.written.set_value(false);
 		}
 		m_saveRequests.clear();
-	}
-
-	void FrameCapture::afterPresent()
-	{
-		for (PendingShot& shot : m_pendingShots)
-		{
-			++shot.frames;
-		}
-		readCopies(false);
-	}
-
-	void FrameCapture::readCopies(const bool wait)
-	{
-		if (!m_copies)
-		{
-			return;
-		}
-		// A copy not read yet holds back the later ones, so files are written in their order.
-		bool earlierUnread = false;
-		for (auto shot = m_pendingShots.begin(); shot != m_pendingShots.end();)
-		{
-			if (shot->rowsTaken)
-			{
-				if (shot->rowsTaken->load(std::memory_order_acquire))
-				{
-					m_copies->release(shot->copy);
-					shot = m_pendingShots.erase(shot);
-				}
-				else
-				{
-					++shot;
-				}
-				continue;
-			}
-			FrameCopies::Pixels pixels;
-			const FrameCopies::Read read = earlierUnread ? FrameCopies::Read::NotYet
-				: m_copies->read(shot->copy, wait || shot->frames >= MaxFramesBehind, pixels);
-			switch (read)
-			{
-			case FrameCopies::Read::NotYet:
-				earlierUnread = true;
-				++shot;
-				break;
-			case FrameCopies::Read::Ready:
-				shot->rowsTaken = std::make_shared<std::atomic<bool>>(false);
-				m_writer.write(pixels, shot->rowsTaken, std::move(shot->saves));
-				++shot;
-				break;
-			case FrameCopies::Read::Failed:
-				for (CaptureWriter::Save& save : shot->saves)
-				{
-					Logger::Write(LogLevel::Fail, L"ScreenCapture: no frame was read for " + save.path);
-					save.written.set_value(false);
-				}
-				m_copies->release(shot->copy);
-				shot = m_pendingShots.erase(shot);
-				break;
-			}
-		}
 	}
 
 	void FrameCapture::writeGIFFrame(const uint32 elapsed)
@@ -296,6 +218,21 @@ namespace brx
 		String CaptureFileName(const String& folder, const DateTime& time, const String& extension)
 		{
 			return CaptureFolder(folder) + time.format(L"yyyyMMdd-HHmmss-SSS") + extension;
+		}
+
+		void CopyMappedRows(const uint8* source, const uint32 rowPitch, Image& image)
+		{
+			const size_t rowBytes = image.stride();
+			uint8* const target = image.dataAsUint8();
+			if (rowPitch == rowBytes)
+			{
+				std::memcpy(target, source, rowBytes * image.height());
+				return;
+			}
+			for (int32 y = 0; y < image.height(); ++y)
+			{
+				std::memcpy(target + rowBytes * y, source + static_cast<size_t>(rowPitch) * y, rowBytes);
+			}
 		}
 	}
 }

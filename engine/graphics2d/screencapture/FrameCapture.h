@@ -1,6 +1,4 @@
 #pragma once
-#include <atomic>
-#include <deque>
 #include <functional>
 #include <future>
 #include <memory>
@@ -12,7 +10,6 @@
 #include "engine/data/image/Image.h"
 #include "engine/data/image/gif/AnimatedGIFWriter.h"
 #include "engine/graphics2d/screencapture/CaptureWriter.h"
-#include "engine/graphics2d/screencapture/FrameCopies.h"
 #include "engine/media/videowriter/VideoWriter.h"
 
 namespace brx
@@ -25,11 +22,9 @@ namespace brx
 		bool controlHeld = false;
 	};
 
-	// The swap chain's capture state and the step it runs after each successful present:
-	// requested screenshots, frames asked for in memory, and GIF and video recording.
-	// Screenshots are written by a thread of their own. With frame copies, the step only
-	// copies a screenshot's frame, and the work after a later Present reads the copy once the
-	// GPU has made it; without them the frame is read back in the step itself.
+	// The swap chain's capture state and the step it runs on each frame it presents:
+	// requested screenshots, frames asked for in memory, and GIF and video recording. The
+	// step reads the frame; screenshots are encoded and written by a thread of their own.
 	// The clock, the date, the coin and the folder are members so that a test can fix them.
 	class FrameCapture
 	{
@@ -44,9 +39,6 @@ namespace brx
 		// frame came for answers false.
 		~FrameCapture();
 
-		// Screenshots go through these from now on; they must outlive this capture state.
-		void useCopies(FrameCopies* copies) noexcept { m_copies = copies; }
-
 		// Milliseconds of a free-running clock.
 		std::function<uint32()> clock;
 
@@ -60,16 +52,15 @@ namespace brx
 
 		VideoCodec recordingCodec = VideoCodec::H264;
 
-		// Every request before the next present is saved from that frame; an empty path saves
-		// to the default name. The answer comes once the file is written whole (true) or not
-		// at all (false, with the old file kept and the failure logged). With frame copies
-		// that is some presents later: a frame loop polls the answer rather than waiting on it.
+		// Every request before the next present is saved from that frame, which is also the
+		// captured frame; an empty path saves to the default name. The answer comes once the
+		// file is written whole (true) or not at all (false, with the old file kept and the
+		// failure logged), on the writer's thread: a frame loop polls it rather than waiting.
 		// A default name also clears the temporary files a killed run left in its folder, as
 		// the construction does for the start-up directory's.
 		std::shared_future<bool> saveCurrentFrame(const String& path);
 
-		// Waits until every screenshot taken so far is written, reading back the copies
-		// still on the GPU.
+		// Blocks until every screenshot taken so far is written.
 		void finishSaves();
 
 		// Into memory only.
@@ -98,11 +89,6 @@ namespace brx
 		// False only when the grab failed; that ends the frame loop.
 		bool step(const CaptureKeys& keys, const Size& windowSize, const Grab& grab);
 
-		// Reads the copies the GPU has finished and gives back those the writer has taken.
-		// Run right after Present: a present held back by the GPU returns as it ends a frame,
-		// so a read then does not wait behind a whole frame being drawn.
-		void afterPresent();
-
 	private:
 		// The GIF frame clock: a stopwatch that is restarted at every GIF frame.
 		struct Stopwatch
@@ -116,34 +102,14 @@ namespace brx
 			bool paused = true;
 		};
 
-		// A screenshot's frame copied on the GPU and not yet written.
-		struct PendingShot
-		{
-			int32 copy = -1;
-
-			// Presents since the copy, its own included.
-			int32 frames = 0;
-
-			std::vector<CaptureWriter::Save> saves;
-
-			// Set by the writer once it has the rows; until then the copy stays mapped.
-			std::shared_ptr<std::atomic<bool>> rowsTaken;
-		};
-
 		// Files waiting for the next frame.
 		std::vector<CaptureWriter::Save> m_saveRequests;
 
-		FrameCopies* m_copies = nullptr;
-
-		// Oldest first: they are read and handed to the writer in this order.
-		std::deque<PendingShot> m_pendingShots;
-
 		bool m_frameRequested = false;
 
-		// The last frame read; shared with the writer while its files are written.
+		// The last frame read; shared with the writer while its files are written, and then
+		// the writer's reference goes.
 		std::shared_ptr<Image> m_capturedImage;
-
-		bool m_capturedImageWriting = false;
 
 		bool m_hasNewFrame = false;
 
@@ -170,14 +136,10 @@ namespace brx
 
 		void writeVideoFrame();
 
-		// The image the next frame is read into.
+		// The image the next frame is read into: the last one unless the writer still has it.
 		[[nodiscard]] std::shared_ptr<Image> frameTarget();
 
 		void failSaveRequests();
-
-		// Hands the copies the GPU has finished (all of them, with wait) to the writer, and
-		// releases those whose rows the writer has taken.
-		void readCopies(bool wait);
 	};
 
 	namespace detail
@@ -187,5 +149,8 @@ namespace brx
 
 		// CaptureFolder + the time as "yyyyMMdd-HHmmss-SSS" + extension.
 		[[nodiscard]] String CaptureFileName(const String& folder, const DateTime& time, const String& extension);
+
+		// Rows of a mapped texture, rowPitch bytes apart, into an image of that size.
+		void CopyMappedRows(const uint8* source, uint32 rowPitch, Image& image);
 	}
 }

@@ -8,6 +8,7 @@
 #include "engine/graphics2d/d3d11/D3D11Device.h"
 #include "engine/graphics2d/d3d11/IBrixGraphics.h"
 #include "engine/graphics2d/rendertarget/D3D11RenderTarget.h"
+#include "engine/graphics2d/texture/TextureData11.h"
 
 namespace brx
 {
@@ -59,12 +60,9 @@ namespace brx
 		D3D11Device& device = *BrixEngine::GetGraphics()->getDevice();
 		m_device = device.getDevice();
 		m_context = device.getContext();
-		m_copies.init(m_device, m_context, []() -> ID3D11Texture2D*
-		{
-			const D3D11RenderTarget* const targets = BrixEngine::GetGraphics()->getRenderTarget();
-			return targets ? targets->getBackBuffer().getTexture2D() : nullptr;
-		});
-		m_capture.useCopies(&m_copies);
+		// A texture of an earlier device is no use to this one.
+		m_stagingTexture.reset();
+		m_captureSize = { 0, 0 };
 		const HWND window = BrixEngine::GetWindow()->getHandle();
 
 		ComPtr<IDXGIDevice1> dxgiDevice;
@@ -162,7 +160,9 @@ namespace brx
 			Logger::WriteLiteral(LogLevel::Error, L"D3D11SwapChain::present() : m_swapChain->Present() Failed");
 			return false;
 		}
-		m_capture.afterPresent();
+		// Once the first frame is shown and again after a resize, before any input of the
+		// frame loop can ask for a screenshot at that size: a frame held up then loses no key.
+		prepareCapture();
 		if (hr == DXGI_STATUS_OCCLUDED)
 		{
 			// Nothing is shown, and vertical sync no longer paces the loop.
@@ -171,22 +171,73 @@ namespace brx
 		return captured;
 	}
 
+	ID3D11Texture2D* Core11SwapChain::stagingForBackBuffer()
+	{
+		const D3D11RenderTarget* const targets = BrixEngine::GetGraphics()->getRenderTarget();
+		ID3D11Texture2D* const backBuffer = targets ? targets->getBackBuffer().getTexture2D() : nullptr;
+		if (!backBuffer)
+		{
+			return nullptr;
+		}
+		const Size size = targets->getSize();
+		if (m_stagingTexture && size == m_captureSize)
+		{
+			return backBuffer;
+		}
+		m_stagingTexture.reset();
+		const D3D11_TEXTURE2D_DESC desc = TextureData11::MakeDesc(static_cast<uint32>(size.x), static_cast<uint32>(size.y), 1,
+			DXGI_FORMAT_R8G8B8A8_UNORM, { 1, 0 }, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ);
+		if (FAILED(m_device->CreateTexture2D(&desc, nullptr, m_stagingTexture.put())))
+		{
+			Logger::WriteLiteral(LogLevel::Fail, L"Core11SwapChain::captureScreen() : m_device->CreateTexture2D() failed.");
+			return nullptr;
+		}
+		m_captureSize = size;
+		return backBuffer;
+	}
+
 	bool Core11SwapChain::captureScreen(Image& image)
 	{
-		const int32 copy = m_copies.copy();
-		if (copy < 0)
+		return readBackBuffer(&image);
+	}
+
+	bool Core11SwapChain::prepareCapture()
+	{
+		return isCaptureReady() || readBackBuffer(nullptr);
+	}
+
+	bool Core11SwapChain::isCaptureReady() const
+	{
+		const D3D11RenderTarget* const targets = BrixEngine::GetGraphics()->getRenderTarget();
+		return m_stagingTexture && targets && targets->getSize() == m_captureSize;
+	}
+
+	bool Core11SwapChain::readBackBuffer(Image* const image)
+	{
+		ID3D11Texture2D* const backBuffer = stagingForBackBuffer();
+		if (!backBuffer)
 		{
 			return false;
 		}
-		FrameCopies::Pixels pixels;
-		const bool read = (m_copies.read(copy, true, pixels) == FrameCopies::Read::Ready);
-		if (read)
+		m_context->CopyResource(m_stagingTexture.get(), backBuffer);
+		if (image)
 		{
-			image.resize(pixels.size.x, pixels.size.y);
-			detail::CopyMappedRows(pixels.data, pixels.rowPitch, image);
+			image->resize(m_captureSize.x, m_captureSize.y);
 		}
-		m_copies.release(copy);
-		return read;
+		// Mapped and unmapped within the frame: a texture left mapped across presents holds
+		// the driver's command stream on it.
+		D3D11_MAPPED_SUBRESOURCE mapped = {};
+		if (FAILED(m_context->Map(m_stagingTexture.get(), 0, D3D11_MAP_READ, 0, &mapped)))
+		{
+			Logger::WriteLiteral(LogLevel::Fail, L"Core11SwapChain::captureScreen() : m_context->Map) failed.");
+			return false;
+		}
+		if (image)
+		{
+			detail::CopyMappedRows(static_cast<const uint8*>(mapped.pData), mapped.RowPitch, *image);
+		}
+		m_context->Unmap(m_stagingTexture.get(), 0);
+		return true;
 	}
 
 	bool Core11SwapChain::resizeTarget(const Size& size)

@@ -6,7 +6,6 @@
 #include "engine/core/types/Array.h"
 #include "engine/core/types/Optional.h"
 #include "engine/graphics2d/d3d11/ComPtr.h"
-#include "engine/graphics2d/screencapture/D3D11FrameCopies.h"
 #include "engine/graphics2d/screencapture/FrameCapture.h"
 
 namespace brx
@@ -30,8 +29,18 @@ namespace brx
 		// the capture failed; that ends the frame loop.
 		bool present();
 
-		// Reads the back buffer into the image at once, through a staging texture kept between calls.
+		// Reads the back buffer into the image at once, through a staging texture kept between
+		// calls and made again only for a new size. Blocks until the GPU has the frame.
 		bool captureScreen(Image& image);
+
+		// Makes the staging texture for the back buffer's size and reads one frame through it,
+		// so the first screenshot of a size costs what later ones do: under Wine the first
+		// read-back of a texture waits for the driver to set up its path, seconds under load.
+		// Does nothing while the texture fits. Blocks until the GPU has the frame.
+		bool prepareCapture();
+
+		// The staging texture is there for the back buffer's size.
+		[[nodiscard]] bool isCaptureReady() const;
 
 		[[nodiscard]] FrameCapture& getCapture() noexcept { return m_capture; }
 
@@ -59,12 +68,20 @@ namespace brx
 
 		uint8 m_syncInterval = 1;
 
-		// Before the capture state, which reads its last copies when it goes.
-		D3D11FrameCopies m_copies;
+		Size m_captureSize = { 0, 0 };
+
+		ComPtr<ID3D11Texture2D> m_stagingTexture;
 
 		FrameCapture m_capture;
 
 		bool readDisplayModes(IDXGIAdapter* adapter);
+
+		// The staging texture for the back buffer's size, made when it differs; the back
+		// buffer's texture, or null (logged when the texture could not be made).
+		[[nodiscard]] ID3D11Texture2D* stagingForBackBuffer();
+
+		// Copies the back buffer through the staging texture, into the image when there is one.
+		bool readBackBuffer(Image* image);
 	};
 
 	namespace detail

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <atomic>
 #include <future>
 #include <map>
 #include <memory>
@@ -72,44 +71,28 @@ namespace brx
 				return true;
 			});
 
-			// Once from a frame in memory, once from the rows of a copy.
-			const uint8 rows[2 * 2 * 4] = {};
-			for (const bool fromCopy : { false, true })
+			Ask first;
+			for (const auto& c : cases)
 			{
-				SCOPED_TRACE(fromCopy ? "from a copy" : "from a frame");
-				log.clear();
-				Ask first;
-				for (const auto& c : cases)
-				{
-					first.add(c.path);
-				}
-				Ask after;
-				after.add(L"after.png");
-				const auto taken = std::make_shared<std::atomic<bool>>(false);
-				if (fromCopy)
-				{
-					writer.write(FrameCopies::Pixels{ rows, 8, Size(2, 2) }, taken, std::move(first.saves));
-				}
-				else
-				{
-					writer.write(std::make_shared<Image>(2, 2), std::move(first.saves));
-				}
-				writer.write(std::make_shared<Image>(2, 2), std::move(after.saves));
-				writer.finish();
-
-				for (size_t i = 0; i < std::size(cases); ++i)
-				{
-					SCOPED_TRACE(String(cases[i].path).narrow());
-					ASSERT_EQ(first.answers[i].wait_for(std::chrono::seconds(0)), std::future_status::ready);
-					EXPECT_EQ(first.answers[i].get(), cases[i].answer);
-					EXPECT_EQ(log.contains(L"ScreenCapture: the frame could not be saved to " + String(cases[i].path)), cases[i].logged);
-				}
-				EXPECT_TRUE(after.answers[0].get());
-				EXPECT_EQ(taken->load(), fromCopy);
+				first.add(c.path);
 			}
+			Ask after;
+			after.add(L"after.png");
+			writer.write(std::make_shared<Image>(2, 2), std::move(first.saves));
+			writer.write(std::make_shared<Image>(2, 2), std::move(after.saves));
+			writer.finish();
+
+			for (size_t i = 0; i < std::size(cases); ++i)
+			{
+				SCOPED_TRACE(String(cases[i].path).narrow());
+				ASSERT_EQ(first.answers[i].wait_for(std::chrono::seconds(0)), std::future_status::ready);
+				EXPECT_EQ(first.answers[i].get(), cases[i].answer);
+				EXPECT_EQ(log.contains(L"ScreenCapture: the frame could not be saved to " + String(cases[i].path)), cases[i].logged);
+			}
+			EXPECT_TRUE(after.answers[0].get());
 		}
 
-		// A frame of the test's; the capture state has no copies, so the step reads it.
+		// A frame of the test's, read by the step.
 		void TakeScreenshot(FrameCapture& capture)
 		{
 			(void)capture.step(CaptureKeys{ true, false }, Size(4, 4), [](Image& image)
@@ -117,7 +100,6 @@ namespace brx
 				image.resize(4, 4);
 				return true;
 			});
-			capture.afterPresent();
 			capture.finishSaves();
 		}
 

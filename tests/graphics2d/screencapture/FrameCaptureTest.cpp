@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <chrono>
-#include <deque>
 #include <future>
 #include <string>
 #include <vector>
@@ -51,7 +50,6 @@ namespace brx
 						return true;
 					});
 				++presents;
-				state.afterPresent();
 				return stepped;
 			}
 
@@ -406,167 +404,21 @@ namespace brx
 			}
 		}
 
-		// Copies the test finishes by hand, each holding the colour the back buffer had.
-		class FakeCopies final : public FrameCopies
-		{
-		public:
-			struct Copy
-			{
-				Image pixels;
-
-				// The present that took it.
-				int32 takenAt = 0;
-
-				bool done = false;
-
-				// The present after which it was read; -1 while it is not.
-				int32 readAfter = -1;
-
-				bool waited = false;
-
-				bool released = false;
-			};
-
-			int32 copy() override
-			{
-				if (!copySucceeds)
-				{
-					return -1;
-				}
-				copies.push_back(Copy{ Image(BackBufferSize.x, BackBufferSize.y, capture->colour), capture->presents + 1 });
-				return static_cast<int32>(copies.size()) - 1;
-			}
-
-			Read read(const int32 copy, const bool wait, Pixels& pixels) override
-			{
-				Copy& c = copies[copy];
-				c.done = c.done || (doneAfter >= 0 && capture->presents - c.takenAt >= doneAfter);
-				if (!c.done && !wait)
-				{
-					return Read::NotYet;
-				}
-				if (!readSucceeds)
-				{
-					return Read::Failed;
-				}
-				c.readAfter = capture->presents;
-				c.waited = !c.done;
-				pixels = Pixels{ c.pixels.dataAsUint8(), static_cast<uint32>(c.pixels.stride()), c.pixels.size() };
-				return Read::Ready;
-			}
-
-			void release(const int32 copy) override
-			{
-				// What a released copy held is gone: rows read after this would show it.
-				std::fill(copies[copy].pixels.begin(), copies[copy].pixels.end(), Color(0, 0, 0, 0));
-				copies[copy].released = true;
-			}
-
-			// Not moved as copies are added: the writer reads them from another thread.
-			std::deque<Copy> copies;
-
-			// Presents after its own by which the GPU has a copy; -1: only when set by hand.
-			int32 doneAfter = -1;
-
-			bool copySucceeds = true;
-
-			bool readSucceeds = true;
-
-			// Whose back-buffer colour and presents the copies follow.
-			const Capture* capture = nullptr;
-		};
-
-		// A capture state whose screenshots go through the fake copies, which outlive it.
-		struct CopyingCapture
-		{
-			explicit CopyingCapture(const String& folder)
-				: capture(folder)
-			{
-				copies.capture = &capture;
-				capture.state.useCopies(&copies);
-			}
-
-			FakeCopies copies;
-
-			Capture capture;
-		};
-
-		struct ReadCase
-		{
-			const char* name;
-
-			int32 doneAfter;
-
-			int32 readAfter;
-
-			bool waited;
-		};
-
-		// A screenshot's frame is copied in its present's step and read right after a present
-		// once the GPU has the copy, without a wait; by the next present it is waited for, so
-		// the answer comes two presents on at the latest, as the editor's save expects.
-		TEST(FrameCapture, ACopyIsReadOnceTheGPUHasItOrByTheNextPresent)
-		{
-			const ReadCase cases[] = {
-				{ "done by its own present", 0, 1, false },
-				{ "done by the next present", 1, 2, false },
-				{ "not done by the next present", 2, 2, true },
-				{ "never done", -1, 2, true },
-			};
-			for (const ReadCase& c : cases)
-			{
-				SCOPED_TRACE(c.name);
-				const test::TempFolder folder;
-				std::shared_future<bool> written;
-				{
-					CopyingCapture copying(folder.path());
-					Capture& capture = copying.capture;
-					copying.copies.doneAfter = c.doneAfter;
-					written = capture.state.saveCurrentFrame(folder / L"shot.png");
-					ASSERT_TRUE(capture.present());
-					capture.colour = Color(9, 9, 9, 255);
-					ASSERT_TRUE(capture.present());
-					ASSERT_EQ(copying.copies.copies.size(), 1u);
-					const FakeCopies::Copy& copy = copying.copies.copies[0];
-					EXPECT_EQ(copy.readAfter, c.readAfter);
-					EXPECT_EQ(copy.waited, c.waited);
-					EXPECT_EQ(capture.grabs, 0) << "a screenshot alone reads nothing in the step";
-					ASSERT_TRUE(written.get()) << "answered after two presents";
-					for (int32 frame = 0; frame < 2; ++frame)
-					{
-						ASSERT_TRUE(capture.present());
-					}
-					EXPECT_TRUE(copy.released) << "given back once the writer has it";
-				}
-				EXPECT_EQ(Image(folder / L"shot.png")(3, 5), BackBufferColor);
-			}
-		}
-
-		// Frames in a row each keep their own copy, and the files come in the order of their
-		// frames even when the GPU finishes a later copy first: the last frame is the one
+		// Frames in a row each keep their own picture while earlier ones are still being
+		// written, and the files come in the order of their frames: the last frame is the one
 		// left in a file saved from every one of them.
-		TEST(FrameCapture, ShotsFromCopiesAreWrittenInTheirOrder)
+		TEST(FrameCapture, ShotsInARowAreWrittenInTheirOrder)
 		{
 			const test::TempFolder folder;
 			const Color colours[] = { Color(10, 0, 0, 255), Color(0, 20, 0, 255), Color(0, 0, 30, 255) };
 			std::vector<std::shared_future<bool>> answers;
 			{
-				CopyingCapture copying(folder.path());
-				Capture& capture = copying.capture;
+				Capture capture(folder.path());
 				for (int32 i = 0; i < 3; ++i)
 				{
 					capture.colour = colours[i];
 					answers.push_back(capture.state.saveCurrentFrame(folder / L"same.png"));
 					answers.push_back(capture.state.saveCurrentFrame(folder / (ToString(i) + L".png")));
-					// The GPU finishes the latest copy first; the first only when waited for.
-					for (FakeCopies::Copy& copy : copying.copies.copies)
-					{
-						copy.done = (&copy != &copying.copies.copies.front());
-					}
-					ASSERT_TRUE(capture.present());
-				}
-				for (int32 frame = 0; frame < 3; ++frame)
-				{
 					ASSERT_TRUE(capture.present());
 				}
 			}
@@ -579,76 +431,6 @@ namespace brx
 				EXPECT_EQ(Image(folder / (ToString(i) + L".png"))(1, 1), colours[i]) << i;
 			}
 			EXPECT_EQ(Image(folder / L"same.png")(1, 1), colours[2]);
-		}
-
-		struct CopyFailureCase
-		{
-			const char* name;
-
-			bool copySucceeds;
-
-			bool readSucceeds;
-
-			// The present of the screenshot's frame.
-			bool presented;
-
-			const wchar_t* logged;
-		};
-
-		// A copy that cannot be made ends the frame loop, as a failed read-back always has; one
-		// that cannot be read (a lost device) costs only its own screenshot. Either answers
-		// false, logged, and writes nothing.
-		TEST(FrameCapture, AFailedCopyOrReadAnswersFalse)
-		{
-			const CopyFailureCase cases[] = {
-				{ "the copy fails", false, true, false, L"ScreenCapture: no frame was read for " },
-				{ "the read fails", true, false, true, L"ScreenCapture: no frame was read for " },
-			};
-			for (const CopyFailureCase& c : cases)
-			{
-				SCOPED_TRACE(c.name);
-				const test::TempFolder folder;
-				const test::LogCapture log;
-				CopyingCapture copying(folder.path());
-				copying.copies.copySucceeds = c.copySucceeds;
-				copying.copies.readSucceeds = c.readSucceeds;
-				const std::shared_future<bool> written = copying.capture.state.saveCurrentFrame(folder / L"a.png");
-				EXPECT_EQ(copying.capture.present(), c.presented);
-				for (int32 frame = 0; frame < 2; ++frame)
-				{
-					EXPECT_TRUE(copying.capture.present());
-				}
-				ASSERT_EQ(written.wait_for(std::chrono::seconds(0)), std::future_status::ready);
-				EXPECT_FALSE(written.get());
-				EXPECT_TRUE(log.contains(String(c.logged) + folder / L"a.png"));
-				EXPECT_FALSE(test::FileExists(folder / L"a.png"));
-				for (const FakeCopies::Copy& copy : copying.copies.copies)
-				{
-					EXPECT_TRUE(copy.released);
-				}
-			}
-		}
-
-		// Copies the GPU has not finished when the capture goes are waited for and written.
-		TEST(FrameCapture, CopiesPendingAtTheEndAreWritten)
-		{
-			const test::TempFolder folder;
-			std::vector<std::shared_future<bool>> answers;
-			{
-				CopyingCapture copying(folder.path());
-				for (const wchar_t* name : { L"1.png", L"2.png" })
-				{
-					answers.push_back(copying.capture.state.saveCurrentFrame(folder / name));
-					ASSERT_TRUE(copying.capture.present());
-				}
-				ASSERT_EQ(answers[1].wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "not read yet";
-			}
-			for (const std::shared_future<bool>& answer : answers)
-			{
-				ASSERT_EQ(answer.wait_for(std::chrono::seconds(0)), std::future_status::ready);
-				EXPECT_TRUE(answer.get());
-			}
-			EXPECT_EQ(Image(folder / L"2.png")(0, 0), BackBufferColor);
 		}
 	}
 }

@@ -147,6 +147,23 @@ namespace brx
 			}
 		}
 
+		// The first screenshot of a size must not pay for making its read-back path: that is
+		// ready once the first frame is presented, and again once the frame after a resize is.
+		TEST_F(ScreenCaptureReadBack, TheReadBackIsReadyBeforeTheFirstRequest)
+		{
+			IBrixGraphics* const graphics = BrixEngine::GetGraphics();
+			const Core11SwapChain& swapChain = *graphics->getSwapChain();
+			const Size start = graphics->getRenderTarget()->getSize();
+			const Image picture = Pattern(start);
+			ASSERT_TRUE(presentPicture(picture));
+			EXPECT_TRUE(swapChain.isCaptureReady()) << "after the first frame";
+			ASSERT_TRUE(graphics->resizeBuffers(Size(333, 201)));
+			EXPECT_FALSE(swapChain.isCaptureReady());
+			ASSERT_TRUE(presentPicture(Pattern(Size(333, 201))));
+			EXPECT_TRUE(swapChain.isCaptureReady()) << "after the frame that follows a resize";
+			ASSERT_TRUE(graphics->resizeBuffers(start));
+		}
+
 		TEST_F(ScreenCaptureReadBack, NewFrameLastsUntilTheNextPresent)
 		{
 			const Image picture = Pattern(BrixEngine::GetGraphics()->getRenderTarget()->getSize());
@@ -158,6 +175,56 @@ namespace brx
 			EXPECT_FALSE(ScreenCapture::HasNewFrame());
 			Image frame;
 			EXPECT_TRUE(ScreenCapture::GetFrame(frame)) << "the last capture stays";
+		}
+
+		struct RequestCase
+		{
+			const char* name;
+
+			// Files asked for before the present; none: the frame in memory only.
+			std::vector<const wchar_t*> files;
+		};
+
+		// Whatever asks for the frame, files or memory, the present that reads it makes it the
+		// captured frame: new until the next present, and GetFrame gives it. The post dialog
+		// and the editor's thumbnail both count on that; every file asked for is written.
+		TEST_F(ScreenCaptureReadBack, EveryRequestMakesTheCapturedFrame)
+		{
+			const RequestCase cases[] = {
+				{ "memory only", {} },
+				{ "a file", { L"thumb.png" } },
+				{ "a file asked while another waits", { L"first.png", L"thumb.png" } },
+			};
+			const Size size = BrixEngine::GetGraphics()->getRenderTarget()->getSize();
+			int32 seed = 0;
+			for (const RequestCase& c : cases)
+			{
+				SCOPED_TRACE(c.name);
+				const test::TempFolder folder;
+				const Image picture = Pattern(size, ++seed);
+				std::vector<std::shared_future<bool>> answers;
+				for (const wchar_t* file : c.files)
+				{
+					answers.push_back(ScreenCapture::SaveCurrentFrame(folder / file));
+				}
+				if (c.files.empty())
+				{
+					ScreenCapture::RequestCurrentFrame();
+				}
+				ASSERT_TRUE(presentPicture(picture));
+				EXPECT_TRUE(ScreenCapture::HasNewFrame()) << "new from the present that read it";
+				Image frame;
+				ASSERT_TRUE(ScreenCapture::GetFrame(frame));
+				EXPECT_FALSE(ScreenCapture::HasNewFrame());
+				ASSERT_EQ(frame.size(), size);
+				EXPECT_EQ(frame(5, 7), picture(5, 7));
+				ASSERT_TRUE(presentUntilAnswered(answers));
+				for (size_t i = 0; i < answers.size(); ++i)
+				{
+					EXPECT_TRUE(answers[i].get());
+					EXPECT_EQ(DifferentPixels(folder / c.files[i], picture), 0u) << "file " << i;
+				}
+			}
 		}
 
 		TEST_F(ScreenCaptureReadBack, SavedFrameIsAPNGOfTheBackBuffer)

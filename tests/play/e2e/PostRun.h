@@ -6,6 +6,7 @@
 #include "engine/core/text/CharacterSet.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/RaceScript.h"
+#include "tests/support/RecordingBrowser.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TwitterServiceStandIn.h"
 
@@ -40,82 +41,9 @@ namespace brx::test::post
 	const POINT AuthButton = { 87, 120 };
 	const POINT TweetButton = { 128, 355 };
 
-	// Wine opens web pages with the first program of this setting; the test's only writes the
-	// address into a file. The old setting comes back at the end.
-	class RecordingBrowser
-	{
-	public:
-		explicit RecordingBrowser(const String& urlFile)
-		{
-			using UnixName = char*(CDECL*)(LPCWSTR);
-			const auto toUnix = reinterpret_cast<UnixName>(reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-			char* const unixPath = toUnix ? toUnix(urlFile.c_str()) : nullptr;
-			if (!unixPath)
-			{
-				return;
-			}
-			const std::string command = "/bin/sh -c \"printf '%s\\n' \\\"$0\\\" >> '" + std::string(unixPath) + "'\"";
-			::HeapFree(::GetProcessHeap(), 0, unixPath);
-			if (::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\WineBrowser", 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &m_key, nullptr) != ERROR_SUCCESS)
-			{
-				return;
-			}
-			wchar_t old[1024] = {};
-			DWORD size = sizeof(old) - sizeof(wchar_t);
-			m_hadValue = ::RegQueryValueExW(m_key, L"Browsers", nullptr, nullptr, reinterpret_cast<BYTE*>(old), &size) == ERROR_SUCCESS;
-			m_old = old;
-			const std::wstring value = CharacterSet::Widen(command);
-			m_set = ::RegSetValueExW(m_key, L"Browsers", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
-		}
-
-		~RecordingBrowser()
-		{
-			if (!m_key)
-			{
-				return;
-			}
-			if (m_hadValue)
-			{
-				::RegSetValueExW(m_key, L"Browsers", 0, REG_SZ, reinterpret_cast<const BYTE*>(m_old.c_str()), static_cast<DWORD>((m_old.size() + 1) * sizeof(wchar_t)));
-			}
-			else
-			{
-				::RegDeleteValueW(m_key, L"Browsers");
-			}
-			::RegCloseKey(m_key);
-		}
-
-		RecordingBrowser(const RecordingBrowser&) = delete;
-
-		RecordingBrowser& operator=(const RecordingBrowser&) = delete;
-
-		[[nodiscard]] bool set() const { return m_set; }
-
-	private:
-		HKEY m_key = nullptr;
-
-		bool m_hadValue = false;
-
-		bool m_set = false;
-
-		std::wstring m_old;
-	};
-
-	// Waits up to the time for the condition, checking every 100 ms.
-	template <class Condition>
-	bool WaitFor(const DWORD milliseconds, Condition condition)
-	{
-		const ULONGLONG end = ::GetTickCount64() + milliseconds;
-		while (!condition())
-		{
-			if (::GetTickCount64() > end)
-			{
-				return false;
-			}
-			::Sleep(100);
-		}
-		return true;
-	}
+	// The browser that only notes the address, and the wait, as the other runs have them.
+	using test::RecordingBrowser;
+	using test::WaitFor;
 
 	[[nodiscard]] inline const HTTPRequest* FindRequest(const std::vector<HTTPRequest>& requests, const std::string& path)
 	{
