@@ -111,6 +111,11 @@ TEST(DecoderOutcomes, DamagedScansAreRefused)
 		{
 			std::vector<std::pair<size_t, size_t>> variantRanges = EntropyRanges(bytes);
 			ASSERT_EQ(variantRanges.size(), ranges.size()) << name;
+			for (size_t scan = 0; scan < ranges.size(); ++scan)
+			{
+				const auto& [start, end] = variantRanges[scan];
+				ASSERT_EQ(bytes.substr(start, end - start), jpeg.substr(ranges[scan].first, ranges[scan].second - ranges[scan].first)) << name << ", scan " << scan;
+			}
 			variants.push_back({ name, std::move(bytes), std::move(variantRanges) });
 		}
 		size_t changes = 0, noticed = 0;
