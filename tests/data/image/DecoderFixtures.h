@@ -4,6 +4,7 @@
 // and the refusal benchmark.
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 #include <turbojpeg.h>
 #include <zlib.h>
@@ -303,6 +304,66 @@ namespace brx::test
 			return jpeg.substr(0, jpeg.size() - 2);
 		}
 
+		// Stray bytes before the first quantisation table.
+		[[nodiscard]] inline std::string WithBytesBetweenSegments(const std::string& jpeg)
+		{
+			return std::string(jpeg).insert(Marker(jpeg, 0xDB), "\x00\x12\x34"s);
+		}
+
+		// An Exif segment whose length stops short of its data.
+		[[nodiscard]] inline std::string WithDamagedExif(const std::string& jpeg)
+		{
+			return jpeg.substr(0, 2) + "\xFF\xE1\x00\x08" "Exif\x00\x00" "MM\x00\x2A\x00\x00\x00\x08\x00\x00\x00\x00"s + jpeg.substr(2);
+		}
+
+		// The JFIF segment with another major version.
+		[[nodiscard]] inline std::string WithJFIFVersion(std::string jpeg, const uint8 major)
+		{
+			jpeg[11] = static_cast<char>(major);
+			return jpeg;
+		}
+
+		// An Adobe segment in place of the JFIF one, with the colour transform code `transform`.
+		[[nodiscard]] inline std::string WithAdobeTransform(const std::string& jpeg, const uint8 transform)
+		{
+			return WithoutAPP0(jpeg).insert(2, "\xFF\xEE\x00\x0E" "Adobe\x00\x64\x00\x00\x00\x00"s + static_cast<char>(transform));
+		}
+
+		// Every scan header ending in zeros where Ss, Se and Ah/Al stand, as some sequential files have them.
+		[[nodiscard]] inline std::string WithZeroScanParameters(std::string jpeg)
+		{
+			for (size_t at = Marker(jpeg, 0xDA); at != std::string::npos; at = jpeg.find("\xFF\xDA"s, at + 2))
+			{
+				const size_t end = at + 2 + ((static_cast<uint8>(jpeg[at + 2]) << 8) | static_cast<uint8>(jpeg[at + 3]));
+				jpeg.replace(end - 3, 3, 3, '\0');
+			}
+			return jpeg;
+		}
+
+		// A colour profile segment numbered 0 of 1, which no reader can place.
+		[[nodiscard]] inline std::string WithBadICCSegment(const std::string& jpeg)
+		{
+			return std::string(jpeg).insert(Marker(jpeg, 0xDB), "\xFF\xE2\x00\x12" "ICC_PROFILE\x00" "\x00\x01" "ab"s);
+		}
+
+		// The file with each header fault the decoding library only warns about, all of which
+		// leave every pixel as it is. Scan parameters are faults only in a sequential file.
+		[[nodiscard]] inline std::vector<std::pair<std::string, std::string>> WithHarmlessHeaderWarnings(const std::string& jpeg, const bool sequential)
+		{
+			std::vector<std::pair<std::string, std::string>> files = {
+				{ "BytesBetweenSegments", WithBytesBetweenSegments(jpeg) },
+				{ "DamagedExif", WithDamagedExif(jpeg) },
+				{ "UnknownJFIFVersion", WithJFIFVersion(jpeg, 2) },
+				{ "UnknownAdobeTransform", WithAdobeTransform(jpeg, 7) },
+				{ "BadICCSegment", WithBadICCSegment(jpeg) },
+			};
+			if (sequential)
+			{
+				files.emplace_back("ZeroScanParameters", WithZeroScanParameters(jpeg));
+			}
+			return files;
+		}
+
 		// The position of the n-th (from 0) start of scan.
 		[[nodiscard]] inline size_t Scan(const std::string& jpeg, const int32 n)
 		{
@@ -324,11 +385,9 @@ namespace brx::test
 		// Half the entropy data.
 		const size_t scan = Marker(jpeg, 0xDA);
 		const size_t truncated = scan + (jpeg.size() - scan) / 2;
-		const size_t quantisation = Marker(jpeg, 0xDB);
 		const size_t end = Marker(jpeg, 0xD9);
-		const std::string between = std::string(jpeg).insert(quantisation, "\x00\x12\x34"s);
-		// An Exif segment whose length stops short of its data.
-		const std::string exif = jpeg.substr(0, 2) + "\xFF\xE1\x00\x08" "Exif\x00\x00" "MM\x00\x2A\x00\x00\x00\x08\x00\x00\x00\x00"s + jpeg.substr(2);
+		const std::string between = WithBytesBetweenSegments(jpeg);
+		const std::string exif = WithDamagedExif(jpeg);
 		// A progressive file with bytes before its second scan, cut in a later scan.
 		std::string progressive = MakeJPEG(48, 32, TJFLAG_PROGRESSIVE);
 		const size_t secondScan = progressive.find("\xFF\xDA"s, Marker(progressive, 0xDA) + 2);
@@ -374,6 +433,12 @@ namespace brx::test
 			{ "JPEGProgressiveWithoutEnd", WithoutEnd(progressiveWhole), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", progressiveWhole },
 			{ "JPEGZerosWithoutEnd", WithoutEnd(WithZerosBeforeEnd(jpeg, 8)), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
 			{ "JPEGDamagedExif", exif, ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
+			// Header values the library warns about and falls back from.
+			{ "JPEGUnknownJFIFVersion", WithJFIFVersion(jpeg, 2), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
+			{ "JPEGUnknownAdobeTransform", WithAdobeTransform(jpeg, 7), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
+			{ "JPEGProgressiveUnknownAdobeTransform", WithAdobeTransform(progressiveWhole, 2), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", progressiveWhole },
+			{ "JPEGZeroScanParameters", WithZeroScanParameters(jpeg), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
+			{ "JPEGBadICCSegment", WithBadICCSegment(jpeg), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
 			// Any first segment after FF D8 FF: a table, a comment.
 			{ "JPEGStartingWithATable", WithoutAPP0(jpeg), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
 			{ "JPEGStartingWithAComment", commentFirst, ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },

@@ -1,3 +1,4 @@
+#include <string>
 #include <utility>
 #include <vector>
 #include <gtest/gtest.h>
@@ -81,7 +82,9 @@ namespace
 // Every byte of every scan changed in turn, in a baseline and a progressive file: each
 // damaged file the library notices anything wrong with (a warning or an error when it is
 // made to stop at the first) is refused. Only changes it cannot notice at all, such as a
-// coefficient's value bits, may decode.
+// coefficient's value bits, may decode. The same changes are made to the same file with
+// each harmless header fault, which the library warns about first: its scans hold the same
+// bytes and decode the same, so what the library notices in one it notices in the other.
 TEST(DecoderOutcomes, DamagedScansAreRefused)
 {
 	test::LogCapture log;
@@ -89,16 +92,41 @@ TEST(DecoderOutcomes, DamagedScansAreRefused)
 	ASSERT_NE(strict, nullptr);
 	for (const int flags : { 0, TJFLAG_PROGRESSIVE })
 	{
+		const char* const kind = flags ? "progressive" : "baseline";
 		const std::string jpeg = test::fixture::MakeJPEG(48, 32, flags);
-		size_t changes = 0, noticed = 0;
-		for (const auto& [start, end] : EntropyRanges(jpeg))
+		const std::vector<std::pair<size_t, size_t>> ranges = EntropyRanges(jpeg);
+		struct Variant
 		{
-			for (size_t at = start; at < end; ++at)
+			std::string name, bytes;
+
+			std::vector<std::pair<size_t, size_t>> ranges;
+
+			// Noticed changes that were not refused as damage, and the first of them.
+			size_t accepted = 0;
+
+			std::string example = {};
+		};
+		std::vector<Variant> variants = { { "no header fault", jpeg, ranges } };
+		for (auto& [name, bytes] : test::fixture::WithHarmlessHeaderWarnings(jpeg, flags == 0))
+		{
+			std::vector<std::pair<size_t, size_t>> variantRanges = EntropyRanges(bytes);
+			ASSERT_EQ(variantRanges.size(), ranges.size()) << name;
+			for (size_t scan = 0; scan < ranges.size(); ++scan)
+			{
+				const auto& [start, end] = variantRanges[scan];
+				ASSERT_EQ(bytes.substr(start, end - start), jpeg.substr(ranges[scan].first, ranges[scan].second - ranges[scan].first)) << name << ", scan " << scan;
+			}
+			variants.push_back({ name, std::move(bytes), std::move(variantRanges) });
+		}
+		size_t changes = 0, noticed = 0;
+		for (size_t scan = 0; scan < ranges.size(); ++scan)
+		{
+			for (size_t offset = 0; offset < ranges[scan].second - ranges[scan].first; ++offset)
 			{
 				for (const uint8 change : { 0x01, 0x10, 0x80, 0xFF })
 				{
 					std::string damaged = jpeg;
-					damaged[at] = static_cast<char>(static_cast<uint8>(damaged[at]) ^ change);
+					damaged[ranges[scan].first + offset] ^= static_cast<char>(change);
 					++changes;
 					Image strictImage(48, 32);
 					if (tjDecompress2(strict, reinterpret_cast<const unsigned char*>(damaged.data()), static_cast<unsigned long>(damaged.size()),
@@ -107,12 +135,27 @@ TEST(DecoderOutcomes, DamagedScansAreRefused)
 						continue;
 					}
 					++noticed;
-					ByteArray reader(damaged.data(), static_cast<int64>(damaged.size()));
-					EXPECT_TRUE(Image(reader).isEmpty()) << (flags ? "progressive" : "baseline") << ", byte " << at << " ^ " << int{ change } << ": "
-														<< tjGetErrorStr2(strict);
-					EXPECT_EQ(detail::LastImageRefusal(), detail::ImageRefusal::Damaged);
+					const std::string warning = tjGetErrorStr2(strict);
+					for (Variant& variant : variants)
+					{
+						damaged = variant.bytes;
+						damaged[variant.ranges[scan].first + offset] ^= static_cast<char>(change);
+						ByteArray reader(damaged.data(), static_cast<int64>(damaged.size()));
+						if (Image(reader).isEmpty() && detail::LastImageRefusal() == detail::ImageRefusal::Damaged)
+						{
+							continue;
+						}
+						if (variant.accepted++ == 0)
+						{
+							variant.example = "scan " + std::to_string(scan) + " byte " + std::to_string(offset) + " ^ " + std::to_string(change) + ": " + warning;
+						}
+					}
 				}
 			}
+		}
+		for (const Variant& variant : variants)
+		{
+			EXPECT_EQ(variant.accepted, 0u) << kind << ", " << variant.name << ", first: " << variant.example;
 		}
 		// Huffman codes fall back into step soon after a damaged byte, so in a small file
 		// most changes go unnoticed by any decoder.

@@ -1,9 +1,8 @@
 #include "engine/data/image/jpeg/JPEG.h"
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <memory>
-#include <string_view>
+#include <string>
 #include <turbojpeg.h>
 #include "engine/core/format/Format.h"
 #include "engine/core/text/CharacterSet.h"
@@ -30,27 +29,18 @@ namespace brx::jpegIO
 
 		using Buffer = std::unique_ptr<unsigned char, BufferDeleter>;
 
-		// Warnings that leave every pixel as the file holds it: header values the library
-		// falls back on, and zero padding between the last scan and the end marker. Every
-		// other warning may mean coefficients were lost: a truncated file, corrupt entropy
-		// data (which also shows as bytes left over before the next marker).
-		[[nodiscard]] bool IsHarmlessWarning(const std::string_view message, const size_t zerosBeforeEnd)
+		// The one warning that leaves every pixel as the file holds it once the header values
+		// the library falls back from are rewritten (see PrepareStream): zero padding between
+		// the last scan and the end marker. Every other warning may mean coefficients were
+		// lost: a truncated file, corrupt entropy data (which also shows as bytes left over
+		// before the next marker).
+		[[nodiscard]] bool IsZeroPaddingBeforeEnd(const std::string& message, const size_t zerosBeforeEnd)
 		{
-			static constexpr std::string_view Harmless[] = {
-				"Warning: unknown JFIF revision number",
-				"Unknown Adobe color transform code",
-				"Corrupt JPEG data: bad ICC marker",
-				"Invalid SOS parameters for sequential JPEG",
-			};
 			unsigned long count = 0;
 			unsigned int marker = 0;
 			char end = 0;
-			const std::string text(message);
-			if (std::sscanf(text.c_str(), "Corrupt JPEG data: %lu extraneous bytes before marker 0x%x%c", &count, &marker, &end) == 2)
-			{
-				return marker == 0xD9 && count <= zerosBeforeEnd;
-			}
-			return std::any_of(std::begin(Harmless), std::end(Harmless), [&](const std::string_view known) { return message.substr(0, known.size()) == known; });
+			return std::sscanf(message.c_str(), "Corrupt JPEG data: %lu extraneous bytes before marker 0x%x%c", &count, &marker, &end) == 2
+				&& marker == 0xD9 && count <= zerosBeforeEnd;
 		}
 
 		[[nodiscard]] String LibraryMessage(const Handle& handle)
@@ -107,7 +97,8 @@ namespace brx::jpegIO
 		Image image(width, height);
 		// A fatal error, or a warning that may have lost coefficients, refuses the file: what
 		// was decoded is not the picture. The library reports only its first warning, so the
-		// first pass stops at it; after a harmless one the second pass decodes the rest.
+		// first pass stops at it; after zero padding before the end, where nothing is left to
+		// warn about, the second pass decodes the whole picture.
 		// The scan limit keeps a small progressive file from costing seconds.
 		for (const int flags : { TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS, TJFLAG_LIMITSCANS })
 		{
@@ -123,7 +114,7 @@ namespace brx::jpegIO
 				detail::RefuseUnsupportedImage(Name, CharacterSet::WidenASCII(message));
 				return {};
 			}
-			if (fatal || !IsHarmlessWarning(message, stream.zerosBeforeEnd))
+			if (fatal || !IsZeroPaddingBeforeEnd(message, stream.zerosBeforeEnd))
 			{
 				detail::RefuseDamagedImage(Name, CharacterSet::WidenASCII(message));
 				return {};

@@ -1,5 +1,6 @@
 #include "engine/data/image/jpeg/JPEGStream.h"
 #include <algorithm>
+#include <string_view>
 
 namespace brx::jpegIO
 {
@@ -10,6 +11,10 @@ namespace brx::jpegIO
 		constexpr uint8 EndOfImage = 0xD9;
 
 		constexpr uint8 StartOfScan = 0xDA;
+
+		constexpr uint8 JFIFSegment = 0xE0;
+
+		constexpr uint8 AdobeSegment = 0xEE;
 
 		constexpr uint64 AllCoefficients = ~uint64{ 0 };
 
@@ -28,6 +33,18 @@ namespace brx::jpegIO
 		[[nodiscard]] constexpr bool IsProgressive(const uint8 marker) noexcept
 		{
 			return marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+		}
+
+		// Where a scan header (from its length field, `size` bytes of it) holds Ss, Se and
+		// Ah/Al, or 0 when it is too short to hold them.
+		[[nodiscard]] size_t ScanParameters(const uint8* segment, const size_t size) noexcept
+		{
+			if (size < 3)
+			{
+				return 0;
+			}
+			const size_t at = 3 + 2 * static_cast<size_t>(segment[2]);
+			return (size >= at + 3) ? at : 0;
 		}
 
 		// Which coefficients of which components the scan headers read to their last bit.
@@ -49,16 +66,12 @@ namespace brx::jpegIO
 
 			void scan(const uint8* segment, const size_t size)
 			{
-				if (size < 3)
+				const size_t bands = ScanParameters(segment, size);
+				if (bands == 0)
 				{
 					return;
 				}
 				const size_t count = segment[2];
-				const size_t bands = 3 + 2 * count;
-				if (size < bands + 3)
-				{
-					return;
-				}
 				const uint32 first = std::min<uint32>(segment[bands], 63);
 				const uint32 last = std::min<uint32>(segment[bands + 1], 63);
 				const bool lastBit = (segment[bands + 2] & 0x0F) == 0;
@@ -87,6 +100,16 @@ namespace brx::jpegIO
 				}
 			}
 
+			[[nodiscard]] bool sequential() const noexcept
+			{
+				return m_framed && !m_progressive;
+			}
+
+			[[nodiscard]] size_t components() const noexcept
+			{
+				return m_components.size();
+			}
+
 			[[nodiscard]] bool complete() const noexcept
 			{
 				return m_framed && !m_components.empty()
@@ -107,6 +130,49 @@ namespace brx::jpegIO
 
 			Array<Component> m_components;
 		};
+
+		// Where the library warns about a header value and reads on as if the file held
+		// another, that other value is written in its place, so that the library's first
+		// warning, the only one it reports, is left for the scans. Each takes the segment
+		// from its length field, `size` bytes of it.
+		[[nodiscard]] bool Holds(const uint8* segment, const size_t size, const std::string_view name) noexcept
+		{
+			return size >= 2 + name.size() && std::equal(name.begin(), name.end(), segment + 2);
+		}
+
+		// A JFIF major version other than 1 changes nothing the library reads.
+		void SetJFIFVersion(uint8* segment, const size_t size) noexcept
+		{
+			if (size >= 16 && Holds(segment, size, std::string_view("JFIF\0", 5)))
+			{
+				segment[7] = 1;
+			}
+		}
+
+		// A sequential scan is read whole whatever its band and bit positions say.
+		void SetSequentialScanParameters(uint8* segment, const size_t size) noexcept
+		{
+			const size_t bands = ScanParameters(segment, size);
+			if (bands != 0)
+			{
+				segment[bands] = 0;
+				segment[bands + 1] = 63;
+				segment[bands + 2] = 0;
+			}
+		}
+
+		// An unknown colour transform code reads as YCbCr for three components, YCCK for four.
+		void SetAdobeTransform(uint8& transform, const size_t components) noexcept
+		{
+			if (components == 3 && transform > 1)
+			{
+				transform = 1;
+			}
+			else if (components == 4 && transform != 0 && transform != 2)
+			{
+				transform = 2;
+			}
+		}
 
 		// The position after a scan's entropy data starting at pos: the first byte of the
 		// marker (and the fill bytes before it) that ends the scan. Stuffed FF 00 and the
@@ -147,6 +213,9 @@ namespace brx::jpegIO
 		out.reserve(data.size() + 2);
 		Append(out, data, 0, std::min<size_t>(2, data.size()));
 		Coverage coverage;
+		// Where each Adobe segment's transform code lies in `out`: the frame, which says what
+		// the code should be, comes later.
+		Array<size_t> transforms;
 		size_t pos = 2;
 		while (pos + 1 < data.size())
 		{
@@ -177,23 +246,41 @@ namespace brx::jpegIO
 			else
 			{
 				const size_t end = std::min(data.size(), pos + 2 + ((static_cast<size_t>(data[pos + 2]) << 8) | data[pos + 3]));
+				const size_t size = end - pos - 2;
+				const size_t at = out.size() + 2;
 				if (IsFrame(marker))
 				{
-					coverage.frame(marker, data.data() + pos + 2, end - pos - 2);
+					coverage.frame(marker, data.data() + pos + 2, size);
 				}
 				if (marker == StartOfScan)
 				{
-					coverage.scan(data.data() + pos + 2, end - pos - 2);
+					coverage.scan(data.data() + pos + 2, size);
 					const size_t dataEnd = EntropyEnd(data, end);
 					Append(out, data, pos, dataEnd);
 					pos = dataEnd;
+					if (coverage.sequential())
+					{
+						SetSequentialScanParameters(out.data() + at, size);
+					}
 				}
 				else
 				{
 					Append(out, data, pos, end);
 					pos = end;
+					if (marker == JFIFSegment)
+					{
+						SetJFIFVersion(out.data() + at, size);
+					}
+					else if (marker == AdobeSegment && size >= 14 && Holds(out.data() + at, size, "Adobe"))
+					{
+						transforms.push_back(at + 13);
+					}
 				}
 			}
+		}
+		for (const size_t transform : transforms)
+		{
+			SetAdobeTransform(out[transform], coverage.components());
 		}
 		// A file that stops after scans that read everything lacks only its end marker;
 		// one whose scans stop short of that is cut.

@@ -7,8 +7,11 @@ namespace brx::jpegIO
 	// A stream as the library is given it, with what judging its warnings needs.
 	struct PreparedStream
 	{
-		// Segments and scans as the file holds them; the stray bytes between segments, which
-		// the library skips with a warning that would hide any later one, are left out.
+		// Segments and scans as the file holds them, less what the library only warns about
+		// in the header, since that warning would hide any later one: the stray bytes between
+		// segments are left out, and header values it falls back from (an unknown JFIF version
+		// or Adobe transform code, the band of a sequential scan) are written as the values it
+		// falls back on.
 		Array<uint8> bytes;
 
 		// An end marker follows the scans: the file's own, or one added after scans that
