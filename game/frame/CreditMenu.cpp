@@ -1,6 +1,5 @@
 #include "game/frame/CreditMenu.h"
 #include "engine/core/format/Format.h"
-#include "game/frame/AssetArchives.h"
 #include "game/frame/MenuWindow.h"
 #include "game/frame/SoundManager.h"
 
@@ -9,11 +8,9 @@ void CreditMenu::load()
 	pages.clear();
 	for (brx::int32 n = 0;; ++n)
 	{
-		// The first number without a file ends the pages; that is no failure, so it is asked
-		// for before loading, which would log one.
-		const brx::String path = L"Param/MenuParam/CreditMenu_" + brx::Format(n) + L".csv";
+		// The first number without a file ends the pages.
 		MyMenu::MyMenuManager page;
-		if (!AssetArchives::Instance().paramArchive.contains(path) || !LoadMenuWindow(page, path))
+		if (!LoadMenuWindow(page, L"Param/MenuParam/CreditMenu_" + brx::Format(n) + L".csv"))
 		{
 			break;
 		}

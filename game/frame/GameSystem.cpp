@@ -84,13 +84,8 @@ void GameSystem::setDefaults()
 
 void GameSystem::loadConfig(const brx::int32 skinCount)
 {
-	// A first start has no file yet; that is no failure, so the reader, which would log one,
-	// is not asked to open it.
-	brx::INIReader reader;
-	if (brx::FileSystem::Exists(ConfigPath))
-	{
-		(void)reader.open(ConfigPath, true);
-	}
+	// On a first start there is no file yet: the readers log that, and the defaults apply.
+	brx::INIReader reader(ConfigPath, true);
 	if (!reader.isOpened())
 	{
 		windowWidth = DefaultWidth;

@@ -51,18 +51,17 @@ namespace
 		test::ConsoleCapture quiet;
 		AssetArchives::Instance().open();
 		CreditMenu credits;
-		{
-			// The page after the last is looked for, not failed on.
-			const test::LogCapture log;
-			credits.load();
-			for (const test::LogCapture::Line& line : log.lines())
-			{
-				EXPECT_GT(line.level, LogLevel::Fail) << line.text.narrow();
-			}
-		}
+		// Each load looks for the page after the last, and the archive says it is missing.
+		test::LogCapture log;
+		log.setMessageText(38, L"missing {}");
+		const std::vector<String> lookedFor = { L"missing Param/MenuParam/CreditMenu_2.csv" };
+		credits.load();
+		EXPECT_EQ(log.failTexts(), lookedFor);
 		ASSERT_EQ(credits.pages.size(), 2u);
 		credits.page = 1;
+		log.clear();
 		credits.load();
+		EXPECT_EQ(log.failTexts(), lookedFor);
 		EXPECT_EQ(credits.pages.size(), 2u);
 		EXPECT_EQ(credits.page, 0);
 		EXPECT_FALSE(credits.open);

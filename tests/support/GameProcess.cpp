@@ -1,8 +1,11 @@
 #include "tests/support/GameProcess.h"
 #include <gtest/gtest.h>
 #include <cstring>
+#include <memory>
+#include <string_view>
 #include "engine/data/filesystem/FileSystem.h"
 #include "engine/data/image/Image.h"
+#include "tests/support/ScopedVariable.h"
 #include "tests/support/TempFolder.h"
 
 namespace brx::test
@@ -45,17 +48,20 @@ namespace brx::test
 			startup.hStdInput = nullptr;
 		}
 
+		// For the child only: this process gets back what it had once the child has started.
+		std::vector<std::unique_ptr<ScopedVariable>> variables;
 		for (const auto& [name, value] : launch.variables)
 		{
-			::SetEnvironmentVariableW(name, value);
+			variables.push_back(std::make_unique<ScopedVariable>(name, value));
 		}
 		std::wstring commandLine = L"\"" + NativePath((launch.programFolder.empty() ? GameRunFolder() : launch.programFolder) + L"Kestrova.exe") + L"\"" + launch.arguments;
 		PROCESS_INFORMATION process = {};
 		run.started = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, launch.captureOutput ? TRUE : FALSE, 0, nullptr,
 			NativePath(launch.workingFolder).c_str(), &startup, &process) != FALSE;
-		for (const auto& [name, value] : launch.variables)
+		// Last first, so a name given twice gets back the value from before.
+		while (!variables.empty())
 		{
-			::SetEnvironmentVariableW(name, nullptr);
+			variables.pop_back();
 		}
 		if (output != INVALID_HANDLE_VALUE)
 		{
@@ -291,14 +297,31 @@ namespace brx::test
 	std::vector<std::string> FailLines(const std::string& log)
 	{
 		std::vector<std::string> lines;
-		for (const char* opening : { "<p class=\"error\">", "<p class=\"fail\">" })
+		for (size_t at = log.find("<p class=\""); at != std::string::npos; at = log.find("<p class=\"", at + 1))
 		{
-			for (size_t at = log.find(opening); at != std::string::npos; at = log.find(opening, at + 1))
+			for (const std::string_view opening : { "<p class=\"error\">", "<p class=\"fail\">" })
 			{
-				lines.push_back(log.substr(at, log.find("</p>", at) - at));
+				if (log.compare(at, opening.size(), opening) == 0)
+				{
+					lines.push_back(log.substr(at, log.find("</p>", at) - at));
+				}
 			}
 		}
 		return lines;
+	}
+
+	std::vector<std::string> MissingSettingsLines()
+	{
+		return {
+			"<p class=\"fail\">BinaryReader &quot;config.ini&quot; のオープンに失敗しました。",
+			"<p class=\"fail\">TextReader &quot;config.ini&quot; のオープンに失敗しました。",
+			"<p class=\"fail\">INIReader &quot;config.ini&quot; のオープンに失敗しました。",
+		};
+	}
+
+	std::string MissingCreditPageLine()
+	{
+		return "<p class=\"fail\">アーカイブされたファイル &quot;Param/MenuParam/CreditMenu_2.csv&quot; が見つかりません。";
 	}
 
 	void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines)

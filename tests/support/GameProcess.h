@@ -126,6 +126,13 @@ namespace brx::test
 	// The error- and fail-level paragraphs of a game's HTML log, in order: a clean run has none.
 	[[nodiscard]] std::vector<std::string> FailLines(const std::string& log);
 
+	// The fail lines of a start whose working folder has no settings file yet: the binary, text
+	// and INI readers each say that "config.ini" is missing.
+	[[nodiscard]] std::vector<std::string> MissingSettingsLines();
+
+	// The fail line of every entry into the title, whose credits look for the page after the last.
+	[[nodiscard]] std::string MissingCreditPageLine();
+
 	// Each line must be found after the previous one; a missing line fails the test.
 	void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines);
 }

@@ -58,6 +58,21 @@ namespace brx::test
 			return result;
 		}
 
+		// The texts of the error and fail lines, in order.
+		[[nodiscard]] std::vector<String> failTexts() const
+		{
+			const std::lock_guard lock(m_mutex);
+			std::vector<String> result;
+			for (const Line& line : m_lines)
+			{
+				if (line.level <= LogLevel::Fail)
+				{
+					result.push_back(line.text);
+				}
+			}
+			return result;
+		}
+
 		[[nodiscard]] bool contains(const String& text) const
 		{
 			const std::lock_guard lock(m_mutex);

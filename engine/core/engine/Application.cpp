@@ -184,8 +184,8 @@ namespace brx::detail
 			return -1;
 		}
 
-		// Before any library is loaded by name: the working folder can be anywhere a shortcut
-		// or a shell starts the game, so it is never searched.
+		// Before any library is loaded by name, the engine's constructor included: the working
+		// folder can be anywhere a shortcut or a shell starts the game, so it is never searched.
 		void RestrictLibrarySearch()
 		{
 			::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
@@ -193,7 +193,6 @@ namespace brx::detail
 
 		int Run(EntryWorkRun& entryWork)
 		{
-			RestrictLibrarySearch();
 			ApplyWorkingDirectoryRule();
 			if (!BrixEngine::GetLogger()->init())
 			{
@@ -241,6 +240,7 @@ namespace brx::detail
 
 	int RunApplication(const ApplicationMain main)
 	{
+		RestrictLibrarySearch();
 		MarkStartupStep(L"program entry");
 		SetJapaneseLocale();
 		g_main = main;

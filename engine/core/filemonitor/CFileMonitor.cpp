@@ -58,6 +58,21 @@ namespace brx
 		}
 	}
 
+	DirectoryWatcher::SystemRead::SystemRead()
+		: buffer(BufferSize)
+	{
+		// Manual reset: the event stays set once the read is done, for whoever waits or looks.
+		overlapped.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+	}
+
+	DirectoryWatcher::SystemRead::~SystemRead()
+	{
+		if (overlapped.hEvent)
+		{
+			::CloseHandle(overlapped.hEvent);
+		}
+	}
+
 	DirectoryWatcher::DirectoryWatcher(const String& folder, const bool subtree)
 		: m_subtree(subtree)
 	{
@@ -65,20 +80,15 @@ namespace brx
 		{
 			return;
 		}
-		m_buffer.resize(BufferSize);
+		m_read = std::make_unique<SystemRead>();
 		m_backBuffer.resize(BufferSize);
 		m_path = FileSystem::FullPath(folder);
 		if (!m_path.empty() && m_path.back() != L'/')
 		{
 			m_path.push_back(L'/');
 		}
-		// Completion routines get only the OVERLAPPED; its event member carries the watcher.
-		m_overlapped.hEvent = this;
-		if (open() && issueRead())
-		{
-			m_watching = true;
-		}
-		else
+		m_watching = open() && issueRead();
+		if (!m_watching)
 		{
 			stop();
 		}
@@ -98,81 +108,116 @@ namespace brx
 
 	bool DirectoryWatcher::issueRead()
 	{
-		m_pending = ::ReadDirectoryChangesW(m_directory, m_buffer.data(), BufferSize, m_subtree ? TRUE : FALSE,
-			NotifyFilter, nullptr, &m_overlapped, &DirectoryWatcher::Completion) != FALSE;
+		if (!m_read || !m_read->overlapped.hEvent || m_directory == INVALID_HANDLE_VALUE)
+		{
+			return false;
+		}
+		::ResetEvent(m_read->overlapped.hEvent);
+		m_pending = ::ReadDirectoryChangesW(m_directory, m_read->buffer.data(), BufferSize, m_subtree ? TRUE : FALSE,
+			NotifyFilter, nullptr, &m_read->overlapped, nullptr) != FALSE;
 		return m_pending;
 	}
 
-	// Cancels the queued read and lets its completion run before the handle and buffers go.
-	void DirectoryWatcher::stop()
+	bool DirectoryWatcher::waitForRead(const DWORD milliseconds) const
 	{
-		if (m_directory == INVALID_HANDLE_VALUE)
-		{
-			return;
-		}
-		if (m_pending)
-		{
-			::CancelIoEx(m_directory, &m_overlapped);
-			const DWORD start = ::GetTickCount();
-			while (m_pending && ::GetTickCount() - start < 1000)
-			{
-				::SleepEx(10, TRUE);
-			}
-		}
-		::CloseHandle(m_directory);
-		m_directory = INVALID_HANDLE_VALUE;
-		m_pending = false;
+		return ::WaitForSingleObject(m_read->overlapped.hEvent, milliseconds) == WAIT_OBJECT_0;
 	}
 
-	void CALLBACK DirectoryWatcher::Completion(const DWORD error, const DWORD bytes, const LPOVERLAPPED overlapped)
+	// Ends the watch so that the system holds nothing of it: the queued read is cancelled and
+	// waited for before the handle and the buffers go.
+	void DirectoryWatcher::stop()
 	{
-		auto* watcher = static_cast<DirectoryWatcher*>(overlapped->hEvent);
-		watcher->m_pending = false;
-		watcher->onReadDone(error, bytes);
+		constexpr DWORD Wait = 1000;
+		if (m_pending)
+		{
+			m_pending = false;
+			::CancelIoEx(m_directory, &m_read->overlapped);
+			if (!waitForRead(Wait))
+			{
+				// Closing the last handle ends every read on it.
+				::CloseHandle(m_directory);
+				m_directory = INVALID_HANDLE_VALUE;
+				if (!waitForRead(Wait))
+				{
+					// The system may still write to the buffer: it is left to it rather than
+					// freed under it.
+					Logger::Write(LogLevel::Warning, L"CFileMonitor: " + m_path + L" の監視を終了できませんでした。");
+					static_cast<void>(m_read.release());
+				}
+			}
+		}
+		if (m_directory != INVALID_HANDLE_VALUE)
+		{
+			::CloseHandle(m_directory);
+			m_directory = INVALID_HANDLE_VALUE;
+		}
+	}
+
+	void DirectoryWatcher::poll()
+	{
+		// A read queued while the system holds more changes finishes at once: those are taken
+		// too, so one frame sees everything reported so far, in order. Bounded, as a busy
+		// folder never runs dry.
+		for (int32 reads = 0; reads < 16 && m_pending && waitForRead(0); ++reads)
+		{
+			DWORD bytes = 0;
+			const DWORD error = ::GetOverlappedResult(m_directory, &m_read->overlapped, &bytes, FALSE) ? ERROR_SUCCESS : ::GetLastError();
+			if (error == ERROR_IO_INCOMPLETE)
+			{
+				return;
+			}
+			m_pending = false;
+			onReadDone(error, bytes);
+		}
 	}
 
 	void DirectoryWatcher::onReadDone(const DWORD error, const DWORD bytes)
 	{
 		if (error == ERROR_OPERATION_ABORTED)
 		{
+			// Not by stop, which takes its own reads: the thread that queued the read has
+			// ended, and the system cancels a thread's reads with it. The changes since are
+			// kept by the directory handle for the next read.
+			if (!issueRead())
+			{
+				m_lost = true;
+			}
 			return;
 		}
 		if (bytes == 0)
 		{
 			// The system's buffer overflowed and the changes are gone: the watched files may
 			// have changed in any way, and the watch must go on. It is restarted from the
-			// frame's update, outside this routine.
+			// frame's update.
 			Logger::Write(LogLevel::Warning, L"CFileMonitor: " + m_path + L" の変更通知が失われました。監視を再開します。");
-			const std::lock_guard lock(m_mutex);
 			m_lost = true;
-			m_restartWanted = true;
 			return;
 		}
-		if (error != ERROR_IO_INCOMPLETE)
+		if (m_pending)
 		{
-			m_buffer.swap(m_backBuffer);
+			// Reproduced by hand while the real read is still queued: its buffer is the system's.
+			return;
 		}
+		m_read->buffer.swap(m_backBuffer);
 		if (!issueRead())
 		{
 			Logger::Write(LogLevel::Warning, L"CFileMonitor: " + m_path + L" の監視を継続できませんでした。監視を再開します。");
-			const std::lock_guard lock(m_mutex);
 			m_lost = true;
-			m_restartWanted = true;
 			return;
 		}
-		parse();
+		parse(bytes);
 	}
 
-	void DirectoryWatcher::parse()
+	void DirectoryWatcher::parse(const DWORD bytes)
 	{
-		const std::lock_guard lock(m_mutex);
+		const size_t end = std::min<size_t>(bytes, m_backBuffer.size());
 		size_t offset = 0;
-		while (offset + sizeof(FILE_NOTIFY_INFORMATION) <= m_backBuffer.size())
+		while (offset + offsetof(FILE_NOTIFY_INFORMATION, FileName) <= end)
 		{
 			FILE_NOTIFY_INFORMATION record;
-			std::memcpy(&record, m_backBuffer.data() + offset, sizeof(record));
+			std::memcpy(&record, m_backBuffer.data() + offset, offsetof(FILE_NOTIFY_INFORMATION, FileName));
 			const size_t nameOffset = offset + offsetof(FILE_NOTIFY_INFORMATION, FileName);
-			const size_t nameLength = std::min<size_t>(record.FileNameLength, m_backBuffer.size() - nameOffset) / sizeof(wchar_t);
+			const size_t nameLength = std::min<size_t>(record.FileNameLength, end - nameOffset) / sizeof(wchar_t);
 			String name(nameLength, L'\0');
 			std::memcpy(name.data(), m_backBuffer.data() + nameOffset, nameLength * sizeof(wchar_t));
 			m_changes.push_back(FileChange{ (m_path + WithSlashes(std::move(name))).lowercased(), ActionOf(record.Action) });
@@ -186,7 +231,6 @@ namespace brx
 
 	Array<FileChange> DirectoryWatcher::takeChanges()
 	{
-		const std::lock_guard lock(m_mutex);
 		Array<FileChange> changes;
 		changes.swap(m_changes);
 		return changes;
@@ -194,26 +238,21 @@ namespace brx
 
 	bool DirectoryWatcher::takeLostChanges()
 	{
-		bool restart = false;
+		if (!m_lost)
 		{
-			const std::lock_guard lock(m_mutex);
-			if (!m_lost)
-			{
-				return false;
-			}
-			m_lost = false;
-			restart = m_restartWanted;
-			m_restartWanted = false;
+			return false;
 		}
-		if (restart)
+		m_lost = false;
+		stop();
+		if (!m_read)
 		{
+			m_read = std::make_unique<SystemRead>();
+		}
+		m_watching = open() && issueRead();
+		if (!m_watching)
+		{
+			Logger::Write(LogLevel::Fail, L"CFileMonitor: " + m_path + L" の監視を再開できませんでした。");
 			stop();
-			m_watching = open() && issueRead();
-			if (!m_watching)
-			{
-				Logger::Write(LogLevel::Fail, L"CFileMonitor: " + m_path + L" の監視を再開できませんでした。");
-				stop();
-			}
 		}
 		return true;
 	}
@@ -224,7 +263,11 @@ namespace brx
 	CFileMonitor::~CFileMonitor()
 	{
 		m_monitors.clear();
-		m_folders.clear();
+		std::unordered_map<String, FolderEntry> folders;
+		{
+			const std::lock_guard lock(m_mutex);
+			folders.swap(m_folders);
+		}
 	}
 
 	bool CFileMonitor::init()
@@ -255,26 +298,46 @@ namespace brx
 		const auto [folder, subtree] = WatchFolderOf(data->path);
 		// One folder can be watched alone or with its subtree; the two are separate watches.
 		data->folder = folder.lowercased() + (subtree ? L"*" : L"");
-		auto [it, added] = m_folders.try_emplace(data->folder);
-		if (added)
 		{
-			it->second.watcher = std::make_unique<DirectoryWatcher>(folder, subtree);
+			const std::lock_guard lock(m_mutex);
+			auto [it, added] = m_folders.try_emplace(data->folder);
+			if (added)
+			{
+				it->second.watcher = std::make_unique<DirectoryWatcher>(folder, subtree);
+			}
+			++it->second.paths[data->path].count;
 		}
-		++it->second.paths[data->path].count;
 		const uint32 id = m_monitors.add(data);
 		if (id == 0)
 		{
-			auto& paths = it->second.paths;
-			if (--paths[data->path].count == 0)
+			std::unique_ptr<DirectoryWatcher> ended;
 			{
-				paths.erase(data->path);
-				if (paths.empty())
-				{
-					m_folders.erase(it);
-				}
+				const std::lock_guard lock(m_mutex);
+				ended = unregister(data->folder, data->path);
 			}
 		}
 		return id;
+	}
+
+	std::unique_ptr<DirectoryWatcher> CFileMonitor::unregister(const String& folder, const String& path)
+	{
+		const auto entry = m_folders.find(folder);
+		if (entry == m_folders.end())
+		{
+			return nullptr;
+		}
+		auto& paths = entry->second.paths;
+		if (const auto pathEntry = paths.find(path); pathEntry != paths.end() && --pathEntry->second.count == 0)
+		{
+			paths.erase(pathEntry);
+		}
+		if (!paths.empty())
+		{
+			return nullptr;
+		}
+		std::unique_ptr<DirectoryWatcher> watcher = std::move(entry->second.watcher);
+		m_folders.erase(entry);
+		return watcher;
 	}
 
 	void CFileMonitor::release(const uint32 id)
@@ -288,18 +351,13 @@ namespace brx
 		{
 			return;
 		}
-		if (const auto folder = m_folders.find(data->folder); folder != m_folders.end())
+		std::unique_ptr<DirectoryWatcher> ended;
 		{
-			auto& paths = folder->second.paths;
-			if (const auto entry = paths.find(data->path); entry != paths.end() && --entry->second.count == 0)
-			{
-				paths.erase(entry);
-				if (paths.empty())
-				{
-					m_folders.erase(folder);
-				}
-			}
+			const std::lock_guard lock(m_mutex);
+			ended = unregister(data->folder, data->path);
 		}
+		// Ends within the release: the folder's handle is closed when this returns.
+		ended.reset();
 		m_monitors.erase(id);
 		if (BrixEngine::Exists() && BrixEngine::GetProfiler())
 		{
@@ -309,9 +367,10 @@ namespace brx
 
 	bool CFileMonitor::update()
 	{
-		::SleepEx(0, TRUE);
+		const std::lock_guard lock(m_mutex);
 		for (auto& [name, folder] : m_folders)
 		{
+			folder.watcher->poll();
 			if (folder.watcher->takeLostChanges())
 			{
 				for (auto& [path, entry] : folder.paths)
@@ -348,12 +407,14 @@ namespace brx
 
 	bool CFileMonitor::peekChange(const uint32 id)
 	{
+		const std::lock_guard lock(m_mutex);
 		const PathEntry* entry = entryOf(id);
 		return entry && entry->action != static_cast<int32>(FileAction::None);
 	}
 
 	int32 CFileMonitor::retrieveChange(const uint32 id)
 	{
+		const std::lock_guard lock(m_mutex);
 		PathEntry* entry = entryOf(id);
 		if (!entry)
 		{
@@ -368,6 +429,12 @@ namespace brx
 		return data ? data->path : String();
 	}
 
+	size_t CFileMonitor::watchCount()
+	{
+		const std::lock_guard lock(m_mutex);
+		return m_folders.size();
+	}
+
 	DirectoryWatcher* CFileMonitor::watcherOf(const uint32 id)
 	{
 		const auto data = m_monitors.get(id);
@@ -375,6 +442,7 @@ namespace brx
 		{
 			return nullptr;
 		}
+		const std::lock_guard lock(m_mutex);
 		const auto folder = m_folders.find(data->folder);
 		return folder == m_folders.end() ? nullptr : folder->second.watcher.get();
 	}

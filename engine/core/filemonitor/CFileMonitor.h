@@ -26,8 +26,10 @@ namespace brx
 		int32 action = 0;
 	};
 
-	// One overlapped directory-change read with a completion routine; the routine runs
-	// on the thread that issued the read, inside an alertable wait.
+	// One overlapped directory-change read that signals an event when the system is done
+	// with it. No completion routine runs anywhere, so the watch can end on any thread: it
+	// cancels the read and waits for the event before the buffers go. Not locked: the file
+	// monitor uses each watcher under its own lock.
 	class DirectoryWatcher
 	{
 	public:
@@ -38,7 +40,12 @@ namespace brx
 
 		DirectoryWatcher& operator=(const DirectoryWatcher&) = delete;
 
+		// Blocks until the system has finished the queued read (it is cancelled first).
 		~DirectoryWatcher();
+
+		// Takes a read the system has finished: its changes are collected and the next read is
+		// queued. Once a frame.
+		void poll();
 
 		// The changes collected since the last call.
 		[[nodiscard]] Array<FileChange> takeChanges();
@@ -49,49 +56,63 @@ namespace brx
 
 		[[nodiscard]] bool isWatching() const noexcept { return m_watching; }
 
-		// What the completion routine does once its read is done; public so that a lost
-		// read can be reproduced.
+		// What a finished read leads to; public so that a lost read can be reproduced.
 		void onReadDone(DWORD error, DWORD bytes);
 
 		static constexpr DWORD BufferSize = 0x40000;
 
 	private:
+		// What the system writes to while a read is queued: apart from the watcher, so that it
+		// can be left to the system should a cancelled read never finish.
+		struct SystemRead
+		{
+			SystemRead();
+
+			~SystemRead();
+
+			SystemRead(const SystemRead&) = delete;
+
+			SystemRead& operator=(const SystemRead&) = delete;
+
+			OVERLAPPED overlapped{};
+
+			Array<uint8> buffer;
+		};
+
 		String m_path;
 
 		bool m_subtree = false;
 
 		HANDLE m_directory = INVALID_HANDLE_VALUE;
 
-		Array<uint8> m_buffer;
+		std::unique_ptr<SystemRead> m_read;
 
 		Array<uint8> m_backBuffer;
-
-		OVERLAPPED m_overlapped{};
-
-		std::mutex m_mutex;
 
 		Array<FileChange> m_changes;
 
 		bool m_watching = false;
 
-		// A read is queued and its completion has not run yet.
+		// A read is queued and has not been taken yet.
 		bool m_pending = false;
 
+		// Changes were lost; the watch is restarted by takeLostChanges.
 		bool m_lost = false;
-
-		bool m_restartWanted = false;
 
 		bool open();
 
 		bool issueRead();
 
+		// Blocks until the system has finished the queued read, at most that long.
+		[[nodiscard]] bool waitForRead(DWORD milliseconds) const;
+
 		void stop();
 
-		void parse();
-
-		static void CALLBACK Completion(DWORD error, DWORD bytes, LPOVERLAPPED overlapped);
+		void parse(DWORD bytes);
 	};
 
+	// Handles are dropped on any thread, so every operation takes m_mutex; a watch that ends
+	// is destroyed outside it, as its end waits for the system.
 	class CFileMonitor final : public IBrixFileMonitor
 	{
 	public:
@@ -114,7 +135,7 @@ namespace brx
 		[[nodiscard]] String getPath(uint32 id) override;
 
 		// The number of directory watches open now.
-		[[nodiscard]] size_t watchCount() const noexcept { return m_folders.size(); }
+		[[nodiscard]] size_t watchCount();
 
 		// The watcher that reports the id's file; null for the null monitor.
 		[[nodiscard]] DirectoryWatcher* watcherOf(uint32 id);
@@ -136,8 +157,16 @@ namespace brx
 
 		HandleManager<FileMonitorData> m_monitors;
 
+		std::mutex m_mutex;
+
+		// Guarded by m_mutex.
 		std::unordered_map<String, FolderEntry> m_folders;
 
+		// Under m_mutex.
 		[[nodiscard]] PathEntry* entryOf(uint32 id);
+
+		// Under m_mutex: one monitor of the path less; the folder's watcher, when that was its
+		// last path, for the caller to destroy outside the lock.
+		[[nodiscard]] std::unique_ptr<DirectoryWatcher> unregister(const String& folder, const String& path);
 	};
 }

@@ -25,13 +25,13 @@ namespace brx
 
 		virtual bool init() = 0;
 
-		// 0 (the null monitor) on failure. Game thread only: the watch's completions
-		// run on the thread that created it.
+		// 0 (the null monitor) on failure.
 		[[nodiscard]] virtual uint32 create(const String& path) = 0;
 
+		// Any thread. The last monitor of a folder ends its watch within the call.
 		virtual void release(uint32 id) = 0;
 
-		// Once per frame on the game thread; always true.
+		// Once per frame on the game thread: takes what the watches have read. Always true.
 		virtual bool update() = 0;
 
 		[[nodiscard]] virtual bool peekChange(uint32 id) = 0;

@@ -76,11 +76,6 @@ namespace brx
 		return true;
 	}
 
-	bool FileArchive::CFileArchive::contains(const String& name) const
-	{
-		return m_opened && m_index.contains(name.lowercased());
-	}
-
 	ArchivedFileReader FileArchive::CFileArchive::load(const String& name) const
 	{
 		if (!m_opened)

@@ -17,8 +17,6 @@ namespace brx
 
 		bool open(const std::shared_ptr<IReader>& stream);
 
-		[[nodiscard]] bool contains(const String& name) const;
-
 		[[nodiscard]] ArchivedFileReader load(const String& name) const;
 
 		void close();

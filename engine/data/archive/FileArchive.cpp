@@ -33,11 +33,6 @@ namespace brx
 		return pImpl->isOpened();
 	}
 
-	bool FileArchive::contains(const String& name) const
-	{
-		return pImpl->contains(name);
-	}
-
 	ArchivedFileReader FileArchive::load(const String& name) const
 	{
 		return pImpl->load(name);

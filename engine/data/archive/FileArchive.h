@@ -26,10 +26,6 @@ namespace brx
 
 		[[nodiscard]] bool isOpened() const;
 
-		// Whether the opened archive holds an entry of that name; asks without logging, for
-		// entries that may be absent.
-		[[nodiscard]] bool contains(const String& name) const;
-
 		// An empty reader when the archive is not opened, or, logged, when the name is missing.
 		[[nodiscard]] ArchivedFileReader load(const String& name) const;
 

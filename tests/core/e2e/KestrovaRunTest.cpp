@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <cwchar>
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,6 +30,61 @@ namespace brx
 		}
 
 		using ProgramRun = test::GameRun;
+
+		// A registry value of Wine's prefix, set for the life of this object; Wine reads these
+		// as each process starts. What was there before is put back.
+		class ScopedRegistryValue
+		{
+		public:
+			ScopedRegistryValue(const HKEY root, const wchar_t* key, const wchar_t* name, const DWORD type, const void* data, const DWORD size)
+				: m_name(name)
+			{
+				if (::RegCreateKeyExW(root, key, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &m_key, nullptr) != ERROR_SUCCESS)
+				{
+					m_key = nullptr;
+					return;
+				}
+				DWORD previousSize = 0;
+				if (::RegQueryValueExW(m_key, name, nullptr, &m_previousType, nullptr, &previousSize) == ERROR_SUCCESS)
+				{
+					m_previous.resize(previousSize);
+					m_hadValue = ::RegQueryValueExW(m_key, name, nullptr, &m_previousType, m_previous.data(), &previousSize) == ERROR_SUCCESS;
+				}
+				::RegSetValueExW(m_key, name, 0, type, static_cast<const BYTE*>(data), size);
+			}
+
+			~ScopedRegistryValue()
+			{
+				if (!m_key)
+				{
+					return;
+				}
+				if (m_hadValue)
+				{
+					::RegSetValueExW(m_key, m_name.c_str(), 0, m_previousType, m_previous.data(), static_cast<DWORD>(m_previous.size()));
+				}
+				else
+				{
+					::RegDeleteValueW(m_key, m_name.c_str());
+				}
+				::RegCloseKey(m_key);
+			}
+
+			ScopedRegistryValue(const ScopedRegistryValue&) = delete;
+
+			ScopedRegistryValue& operator=(const ScopedRegistryValue&) = delete;
+
+		private:
+			std::wstring m_name;
+
+			HKEY m_key = nullptr;
+
+			DWORD m_previousType = 0;
+
+			std::vector<BYTE> m_previous;
+
+			bool m_hadValue = false;
+		};
 
 		using Variables = std::vector<std::pair<const wchar_t*, const wchar_t*>>;
 
@@ -120,15 +177,34 @@ namespace brx
 	}
 
 	// A shortcut or a shell can start the game in any folder: libraries named like the
-	// device runtimes, or like the bundled eye tracker's, are never taken from there.
+	// system's, like the device runtimes or like the bundled eye tracker's are never taken
+	// from there. Under Wine a library loaded by its bare name is found in the system folder
+	// first, which would hide the fault, so this run changes both.
 	TEST(KestrovaRun, LibrariesInTheWorkingFolderAreNotLoaded)
 	{
 		const test::TempFolder folder;
 		const std::string planted = test::ReadFileBytes(String(test::WindowsPath(BRX_STANDIN_PLANTED_DLL)));
 		ASSERT_FALSE(planted.empty());
+		const wchar_t* const systemLibraries[] = { L"xaudio2_8.dll", L"x3daudio1_7.dll", L"xinput1_4.dll", L"xinput9_1_0.dll" };
+		for (const wchar_t* name : systemLibraries)
+		{
+			ASSERT_TRUE(test::WriteFileBytes(folder / String(name), planted)) << String(name).narrow();
+		}
 		for (const wchar_t* name : { L"Wintab32.dll", L"kinect10.dll", L"kinect20.dll", L"engine/dll(x86)/TobiiEyeX/Tobii.EyeX.Client.dll" })
 		{
 			ASSERT_TRUE(test::WriteFileBytes(folder / String(name), planted)) << String(name).narrow();
+		}
+		// Windows without the safe search order looks in the working folder before the system
+		// folder. The game's own copy of Wine counts the system's libraries as missing.
+		const DWORD unsafe = 0;
+		const ScopedRegistryValue searchOrder(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager",
+			L"SafeDllSearchMode", REG_DWORD, &unsafe, sizeof(unsafe));
+		std::vector<std::unique_ptr<ScopedRegistryValue>> missing;
+		for (const wchar_t* name : systemLibraries)
+		{
+			static const wchar_t native[] = L"native";
+			missing.push_back(std::make_unique<ScopedRegistryValue>(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\Kestrova.exe\\DllOverrides",
+				std::wstring(name, std::wcslen(name) - 4).c_str(), REG_SZ, native, static_cast<DWORD>(sizeof(native))));
 		}
 		const ProgramRun run = RunProgram(folder.path(), { { L"BRX_TEST_FRAMES", L"3" } });
 		ASSERT_TRUE(run.started);
@@ -136,8 +212,10 @@ namespace brx
 		EXPECT_FALSE(FileSystem::Exists(folder / L"planted_loaded.txt")) << test::ReadFileBytes(folder / L"planted_loaded.txt");
 		const std::string log = test::ReadFileBytes(folder / L"Kestrova_log.html");
 		ExpectInOrder(log, {
+			"XInput コントローラーは使用できません。",
 			"Kinect v1 は使用できません。",
 			"Kinect v2 は使用できません。",
+			"X3DAudioInitialize のロードに失敗しました。",
 			"エンジンを終了しました。",
 		});
 	}

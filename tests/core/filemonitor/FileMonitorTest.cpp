@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <functional>
+#include <thread>
 #include <windows.h>
 #include "engine/core/filemonitor/CFileMonitor.h"
 #include "tests/support/LogCapture.h"
@@ -156,5 +158,94 @@ namespace brx
 		const uint32 id = m_monitor.create(m_folder / L"quiet.txt");
 		ASSERT_TRUE(test::WriteFileBytes(m_folder / L"noise.txt", "noise"));
 		EXPECT_EQ(nextChange(id, 1000), None);
+	}
+
+	// Every way a watch can end while the system still holds its read, each after a change
+	// has come in: a load that drops its monitor (the log file beside the watched one is
+	// written meanwhile), a monitor moved to another folder, a folder that goes away, a
+	// restart after lost changes, an end on another thread than the one that queued the read,
+	// the component's own end, and a watch whose queuing thread has ended. None may leave a
+	// completion to run later on the thread that queued the read, and the folder must be
+	// watchable again at once.
+	TEST_F(FileMonitorTest, AWatchThatEndsWhileItsReadIsQueuedLeavesNothingBehind)
+	{
+		// The change reaches the watch while this thread waits without running completions.
+		const auto changeCameIn = [](const String& folder) {
+			ASSERT_TRUE(test::WriteFileBytes(folder + L"Kestrova_log.html", "<p>line</p>"));
+			::Sleep(300);
+		};
+		struct Ending
+		{
+			const char* name;
+
+			std::function<void(const String& folder)> run;
+		};
+		const Ending endings[] = {
+			{ "the last monitor goes right after a change", [&](const String& folder) {
+				 const uint32 id = m_monitor.create(folder + L"PlayerAnimeParam.ini");
+				 changeCameIn(folder);
+				 m_monitor.release(id);
+			 } },
+			{ "the monitor moves to a file of another folder", [&](const String& folder) {
+				 const test::TempFolder other;
+				 const uint32 first = m_monitor.create(folder + L"a.txt");
+				 changeCameIn(folder);
+				 const uint32 second = m_monitor.create(other / L"b.txt");
+				 m_monitor.release(first);
+				 changeCameIn(other.path());
+				 m_monitor.release(second);
+			 } },
+			{ "the folder goes away", [&](const String& folder) {
+				 ASSERT_TRUE(::CreateDirectoryW((folder + L"gone").c_str(), nullptr));
+				 const uint32 id = m_monitor.create(folder + L"gone/file.txt");
+				 changeCameIn(folder + L"gone/");
+				 ASSERT_TRUE(::DeleteFileW((folder + L"gone/Kestrova_log.html").c_str()));
+				 ASSERT_TRUE(::RemoveDirectoryW((folder + L"gone").c_str()));
+				 ::Sleep(300);
+				 m_monitor.update();
+				 m_monitor.update();
+				 m_monitor.release(id);
+			 } },
+			{ "changes were lost and the watch restarts with a change queued", [&](const String& folder) {
+				 const uint32 id = m_monitor.create(folder + L"lost.txt");
+				 m_monitor.watcherOf(id)->onReadDone(0, 0);
+				 changeCameIn(folder);
+				 m_monitor.update();
+				 changeCameIn(folder);
+				 m_monitor.release(id);
+			 } },
+			{ "the last monitor goes on another thread", [&](const String& folder) {
+				 const uint32 id = m_monitor.create(folder + L"other-thread.txt");
+				 changeCameIn(folder);
+				 std::thread([&] { m_monitor.release(id); }).join();
+			 } },
+			{ "the component goes", [&](const String& folder) {
+				 CFileMonitor component;
+				 ASSERT_TRUE(component.init());
+				 ASSERT_NE(component.create(folder + L"shutdown.txt"), 0u);
+				 changeCameIn(folder);
+			 } },
+			{ "the thread that made the monitor has ended", [&](const String& folder) {
+				 uint32 id = 0;
+				 std::thread([&] { id = m_monitor.create(folder + L"made-elsewhere.txt"); }).join();
+				 ASSERT_TRUE(test::WriteFileBytes(folder + L"made-elsewhere.txt", "x"));
+				 EXPECT_EQ(nextChange(id), Modified) << "the watch goes on";
+				 changeCameIn(folder);
+				 m_monitor.release(id);
+			 } },
+		};
+		for (const Ending& ending : endings)
+		{
+			SCOPED_TRACE(ending.name);
+			const test::TempFolder folder;
+			ending.run(folder.path());
+			EXPECT_EQ(::SleepEx(200, TRUE), 0u) << "a completion ran after its watch had ended";
+			EXPECT_EQ(m_monitor.watchCount(), 0u);
+
+			const uint32 id = m_monitor.create(folder / L"after.txt");
+			ASSERT_TRUE(test::WriteFileBytes(folder / L"after.txt", "after"));
+			EXPECT_EQ(nextChange(id), Modified);
+			m_monitor.release(id);
+		}
 	}
 }

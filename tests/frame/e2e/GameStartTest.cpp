@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 #include <windows.h>
+#include "engine/core/color/Color.h"
 #include "engine/data/filesystem/FileSystem.h"
+#include "engine/data/image/Image.h"
 #include "engine/data/ini/INIReader.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/TempFolder.h"
@@ -84,9 +86,21 @@ namespace
 			"メインスレッドを終了しました。",
 			"エンジンを終了しました。",
 		});
-		EXPECT_EQ(log.find("[error]"), std::string::npos);
+		// A first start: the settings file is not there yet, and the title looks for the credit
+		// page after the last. Nothing else fails.
+		std::vector<std::string> expected = test::MissingSettingsLines();
+		expected.push_back(test::MissingCreditPageLine());
+		EXPECT_EQ(test::FailLines(log), expected);
 		// The start writes the settings back.
 		EXPECT_NE(test::ReadFileBytes(folder / L"config.ini").find("[WindowSize]"), std::string::npos);
+
+		// The next start finds them.
+		launch.captureOutput = false;
+		launch.variables = { { L"BRX_TEST_FRAMES", L"5" } };
+		const test::GameRun second = test::RunGame(launch);
+		ASSERT_TRUE(second.started);
+		EXPECT_EQ(second.exitCode, 0u);
+		EXPECT_EQ(test::FailLines(test::ReadFileBytes(folder / L"Kestrova_log.html")), std::vector<std::string>{ test::MissingCreditPageLine() });
 	}
 
 	// A player's hands: from the title's first button down to Options, open it, turn the
@@ -125,5 +139,65 @@ namespace
 		ASSERT_TRUE(config.isOpened());
 		EXPECT_NEAR(config.getOr<double>(L"Volume.Master", -1.0), 0.6, 1e-9);
 		EXPECT_NEAR(config.getOr<double>(L"Volume.SE", -1.0), 0.7, 1e-9);
+	}
+
+	// A sheet description of the player's own in the working folder replaces the archived one,
+	// with its picture beside it or without, with usual numbers or with "nan" for each: the
+	// start reads it under a file watch that ends with the load, and runs on to a clean exit.
+	TEST(GameStart, AnOwnSheetDescriptionStartsWithOrWithoutItsPicture)
+	{
+		const auto sheet = [](const std::string& size, const std::string& time, const std::string& frames) {
+			std::string text = "[TextureParam]\r\nSize = " + size + "\r\n";
+			for (const char* animation : { "GroundStand", "GroundRun", "AirUpper", "AirFall", "WallStick" })
+			{
+				text += std::string("[") + animation + "]\r\nTime = " + time + "\r\nPicNum = " + frames + "\r\n";
+			}
+			return text;
+		};
+		struct Case
+		{
+			const char* name;
+			bool picture;
+			std::string sheet;
+		};
+		const Case cases[] = {
+			{ "picture, usual values", true, sheet("(16,16)", "0.5", "2") },
+			{ "picture, nan", true, sheet("(nan,nan)", "nan", "nan") },
+			{ "no picture, usual values", false, sheet("(16,16)", "0.5", "2") },
+			{ "no picture, nan", false, sheet("(nan,nan)", "nan", "nan") },
+		};
+		for (const Case& c : cases)
+		{
+			SCOPED_TRACE(c.name);
+			const test::TempFolder folder;
+			ASSERT_TRUE(test::WriteFileBytes(folder / L"PlayerAnimeParam.ini", c.sheet));
+			if (c.picture)
+			{
+				ASSERT_TRUE(Image(32, 160, Color(200, 40, 40, 255)).save(folder / L"PlayerImage.png"));
+			}
+			test::GameLaunch launch;
+			launch.workingFolder = folder.path();
+			launch.variables = { { L"BRX_TEST_FRAMES", L"30" } };
+			const test::GameRun run = test::RunGame(launch);
+			ASSERT_TRUE(run.started);
+			EXPECT_EQ(run.exitCode, 0u);
+			const std::string log = test::ReadFileBytes(folder / L"Kestrova_log.html");
+			// Once for Main's load and once for the title's.
+			const std::vector<std::string> pictureMissing = {
+				"BinaryReader &quot;PlayerImage.png&quot; のオープンに失敗しました。",
+				"imageImpl::Load() : ファイル&quot;PlayerImage.png&quot; を開けませんでした。",
+				"BinaryReader &quot;PlayerImage.png&quot; のオープンに失敗しました。",
+				"imageImpl::Load() : ファイル&quot;PlayerImage.png&quot; を開けませんでした。",
+			};
+			if (c.picture)
+			{
+				EXPECT_EQ(log.find("PlayerImage.png"), std::string::npos);
+			}
+			else
+			{
+				test::ExpectInOrder(log, pictureMissing);
+			}
+			test::ExpectInOrder(log, { "メインスレッドを終了しました。", "エンジンを終了しました。", "</html>" });
+		}
 	}
 }

@@ -52,9 +52,10 @@ namespace
 		EXPECT_GT(best, 10'000) << test::ReadFileBytes(recordPath);
 		EXPECT_LT(best, 6'000'000);
 		EXPECT_EQ(test::BestRecordedTime(test::ReadFileBytes(recordPath)), best);
-		// A clean start, a race and an exit: optional files that are not there are no failure.
+		// A first start straight into the race, then an exit: only the settings file, not there
+		// yet, fails to open.
 		const std::string log = test::ReadFileBytes(folder / L"Kestrova_log.html");
 		ASSERT_FALSE(log.empty());
-		EXPECT_EQ(test::FailLines(log), std::vector<std::string>{});
+		EXPECT_EQ(test::FailLines(log), test::MissingSettingsLines());
 	}
 }
