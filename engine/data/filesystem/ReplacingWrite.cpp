@@ -62,9 +62,38 @@ namespace brx::FileSystem
 			return file && ::FlushFileBuffers(file.get()) != FALSE;
 		}
 
+		// A reader that holds the old file without sharing its deletion blocks the rename for as
+		// long as it reads, often a thumbnail refresh on another thread; that is no reason for a
+		// save to fail, so the rename is tried again for a while.
+		constexpr DWORD RenameRetryMillisec = 2000;
+
+		constexpr DWORD RenameRetryPauseMillisec = 10;
+
+		[[nodiscard]] bool HeldByAnother(const DWORD error)
+		{
+			return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+		}
+
 		bool MoveOver(const String& from, const String& to, const uint32 flags)
 		{
 			return ::MoveFileExW(FullPath(from).c_str(), FullPath(to).c_str(), flags) != FALSE;
+		}
+
+		bool MoveWhenFree(const detail::ReplaceCalls& calls, const String& from, const String& to)
+		{
+			const ULONGLONG start = ::GetTickCount64();
+			for (;;)
+			{
+				if (calls.moveFile(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+				{
+					return true;
+				}
+				if (!HeldByAnother(::GetLastError()) || ::GetTickCount64() - start >= RenameRetryMillisec)
+				{
+					return false;
+				}
+				::Sleep(RenameRetryPauseMillisec);
+			}
 		}
 
 		// Opened alone first: a save whose writer has the file open keeps it, and none can
@@ -123,7 +152,7 @@ namespace brx::FileSystem
 				return ReplaceResult::NotWritten;
 			}
 
-			if (!calls.moveFile(temporaryPath, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+			if (!MoveWhenFree(calls, temporaryPath, path))
 			{
 				RemoveIfPresent(temporaryPath);
 				return ReplaceResult::NotReplaced;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 #include <windows.h>
+#include "engine/data/binary/BinaryReader.h"
 #include "engine/data/filesystem/FileSystem.h"
 #include "engine/data/filesystem/ReplacingWrite.h"
 #include "tests/support/TempFolder.h"
@@ -68,6 +72,94 @@ namespace
 			EXPECT_EQ(test::ReadFileBytes(path), c.file);
 			EXPECT_FALSE(test::FileExists(path + L".tmp"));
 		}
+	}
+
+	// A rename that something else's handle on the old file refuses is tried again until the
+	// handle goes; a rename that cannot work is not.
+	TEST(ReplacingWrite, ARenameRefusedWhileTheOldFileIsReadIsTriedAgain)
+	{
+		const struct
+		{
+			const char* what;
+
+			// The errors of the renames before one that works; ERROR_SUCCESS: it works.
+			std::vector<DWORD> errors;
+
+			ReplaceResult result;
+
+			// 0: tried again until the time ran out.
+			size_t moves;
+
+			std::string file;
+		} cases[] = {
+			{ "held for two tries", { ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_SUCCESS }, ReplaceResult::Replaced, 3, "new" },
+			{ "a folder that went", { ERROR_PATH_NOT_FOUND }, ReplaceResult::NotReplaced, 1, "old" },
+			{ "held for good", { ERROR_ACCESS_DENIED }, ReplaceResult::NotReplaced, 0, "old" },
+		};
+		for (const auto& c : cases)
+		{
+			SCOPED_TRACE(c.what);
+			const test::TempFolder folder;
+			const String path = folder / L"map.csv";
+			ASSERT_TRUE(test::WriteFileBytes(path, "old"));
+			const FileSystem::detail::ReplaceCalls& system = FileSystem::detail::SystemReplaceCalls();
+			size_t moves = 0;
+			const FileSystem::detail::ReplaceCalls scripted{
+				system.flushFile,
+				[&](const String& from, const String& to, const uint32 flags)
+				{
+					const DWORD error = c.errors.at(std::min(moves++, c.errors.size() - 1));
+					if (error != ERROR_SUCCESS)
+					{
+						::SetLastError(error);
+						return false;
+					}
+					return system.moveFile(from, to, flags);
+				},
+			};
+
+			const ReplaceResult result = FileSystem::detail::WriteReplacing(path, [](const String& temporaryPath)
+			{
+				return test::WriteFileBytes(temporaryPath, "new");
+			}, scripted);
+
+			EXPECT_EQ(result, c.result);
+			if (c.moves == 0)
+			{
+				EXPECT_GT(moves, 2u);
+			}
+			else
+			{
+				EXPECT_EQ(moves, c.moves);
+			}
+			EXPECT_EQ(test::ReadFileBytes(path), c.file);
+			EXPECT_FALSE(test::FileExists(path + L".tmp"));
+		}
+	}
+
+	// The editor's thumbnail panel reads "thumb.png" while the screenshot writer replaces it:
+	// the save waits for the read instead of failing.
+	TEST(ReplacingWrite, AFileBeingReadIsReplacedOnceTheReaderLetsGo)
+	{
+		const test::TempFolder folder;
+		const String path = folder / L"thumb.png";
+		ASSERT_TRUE(test::WriteFileBytes(path, "old"));
+		auto reader = std::make_unique<BinaryReader>(path);
+		ASSERT_TRUE(reader->isOpened());
+		std::thread letGo([&reader] {
+			::Sleep(300);
+			reader.reset();
+		});
+
+		const ReplaceResult result = FileSystem::WriteReplacing(path, [](const String& temporaryPath)
+		{
+			return test::WriteFileBytes(temporaryPath, "new");
+		});
+		letGo.join();
+
+		EXPECT_EQ(result, ReplaceResult::Replaced);
+		EXPECT_EQ(test::ReadFileBytes(path), "new");
+		EXPECT_FALSE(test::FileExists(path + L".tmp"));
 	}
 
 	// A save's temporary file is spared while its writer holds it open, and after the writer
