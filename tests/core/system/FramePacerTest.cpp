@@ -72,8 +72,9 @@ namespace brx
 		TEST(FramePacer, WaitsOutTheRestOfTheFrame)
 		{
 			FramePacer pacer;
-			pacer.pace();
+			// Read before the schedule starts, so no pause of this thread after it shortens the span.
 			const uint64 begin = Time::GetNanosec();
+			pacer.pace();
 			for (int i = 0; i < 30; ++i)
 			{
 				pacer.pace();
@@ -98,7 +99,9 @@ namespace brx
 			{
 				ASSERT_TRUE(System::Update());
 			}
-			EXPECT_GE(Time::GetNanosec() - begin, Deadline(0, 30) - 1'000'000);
+			// The frame before the span may have ended late by up to a frame, which the schedule
+			// absorbs: 30 frames then take at least 29 frames' time.
+			EXPECT_GE(Time::GetNanosec() - begin, Deadline(0, 29));
 		}
 	}
 }
