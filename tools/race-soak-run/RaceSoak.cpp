@@ -1,9 +1,11 @@
 // The program behind tools/race-soak: races the real game to the goal again and again, each
 // race in a fresh process, with a screenshot on every leg, one past the goal, the clear
 // menu's post dialog (a frame read into memory) and one more screenshot over the dialog.
-// A race counts as frozen when it does not reach the goal or the game does not end when
-// asked; its folder then gets a file "stuck" naming the game's process, and the game is left
-// alone for a while so the script can take its threads' backtraces before it is killed.
+// A race counts as frozen when its frame stops (a screenshot asked for never comes) or the
+// game does not end when asked; its folder then gets a file "stuck" naming the game's process,
+// and the game is left alone for a while so the script can take its threads' backtraces before
+// it is killed. A race whose frames still come but too slowly to reach the goal in time only
+// fails.
 //
 //   brx_race_soak.exe COUNT STAGE OUTPUT_FOLDER
 //     STAGE: a stage folder name under the run folder's Stage/ (01_Runway), or the path of
@@ -34,6 +36,9 @@ namespace
 	struct RaceResult
 	{
 		long long best = -1;
+
+		// No goal in time, and no screenshot asked for afterwards: the frame stopped.
+		bool frameStopped = false;
 
 		bool dialogOpened = false;
 
@@ -105,7 +110,14 @@ namespace
 			});
 			if (result.best < 0)
 			{
-				MarkStuck(folder, tag, "no goal");
+				// Too slow or stopped: a frame that still comes takes the screenshot.
+				const size_t before = CountScreenshots(shots);
+				PressSlowly(VK_SNAPSHOT);
+				result.frameStopped = !test::WaitFor(30000, [&] { return CountScreenshots(shots) > before; });
+				if (result.frameStopped)
+				{
+					MarkStuck(folder, tag, "no goal, no frame");
+				}
 				return;
 			}
 			// Past the goal, one more screenshot; then the clear menu's second item: the post
@@ -173,10 +185,10 @@ int main(int argc, char** argv)
 		const std::string tag = "race-" + pid + "-" + std::to_string(i);
 		const ULONGLONG begin = ::GetTickCount64();
 		const RaceResult result = Race(folder, stageName, tag);
-		const bool froze = result.best < 0 || !result.endedWhenAsked;
+		const bool froze = result.frameStopped || (result.best >= 0 && !result.endedWhenAsked);
 		// Three screenshots are asked for, in the race, past the goal and over the dialog; on a
 		// loaded machine a key may still go unseen, so one is enough.
-		const bool whole = !froze && result.dialogOpened && result.exitCode == 0 && result.screenshots >= 1;
+		const bool whole = !froze && result.best >= 0 && result.dialogOpened && result.exitCode == 0 && result.screenshots >= 1;
 		frozen += froze ? 1 : 0;
 		passed += whole ? 1 : 0;
 		std::printf("race %d: %s, best %lld ms, %zu screenshots, dialog %s, exit %lu, %.1f s\n", i,
