@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,6 +24,23 @@ namespace
 		return FileSystem::FileName(path).narrow();
 	}
 
+	// Replaces a "map.csv" holding "old", in a folder of its own, with "new" through the calls
+	// given; checks what the file then holds and that no temporary file is left.
+	ReplaceResult ReplaceOldMap(const std::function<FileSystem::detail::ReplaceCalls(const FileSystem::detail::ReplaceCalls& system)>& calls,
+		const std::string& expectedFile)
+	{
+		const test::TempFolder folder;
+		const String path = folder / L"map.csv";
+		EXPECT_TRUE(test::WriteFileBytes(path, "old"));
+		const ReplaceResult result = FileSystem::detail::WriteReplacing(path, [](const String& temporaryPath)
+		{
+			return test::WriteFileBytes(temporaryPath, "new");
+		}, calls(FileSystem::detail::SystemReplaceCalls()));
+		EXPECT_EQ(test::ReadFileBytes(path), expectedFile);
+		EXPECT_FALSE(test::FileExists(path + L".tmp"));
+		return result;
+	}
+
 	TEST(ReplacingWrite, TheNewBytesReachTheDiskBeforeTheWriteThroughRename)
 	{
 		const struct
@@ -43,34 +61,26 @@ namespace
 		for (const auto& c : cases)
 		{
 			SCOPED_TRACE(c.what);
-			const test::TempFolder folder;
-			const String path = folder / L"map.csv";
-			ASSERT_TRUE(test::WriteFileBytes(path, "old"));
-			const FileSystem::detail::ReplaceCalls& system = FileSystem::detail::SystemReplaceCalls();
 			std::vector<std::string> calls;
-			const FileSystem::detail::ReplaceCalls watched{
-				[&](const String& file)
-				{
-					calls.push_back("flush " + NameOf(file) + " holding " + test::ReadFileBytes(file));
-					return c.flushes && system.flushFile(file);
-				},
-				[&](const String& from, const String& to, const uint32 flags)
-				{
-					EXPECT_EQ(flags, static_cast<uint32>(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
-					calls.push_back("move " + NameOf(from) + " over " + NameOf(to));
-					return system.moveFile(from, to, flags);
-				},
-			};
-
-			const ReplaceResult result = FileSystem::detail::WriteReplacing(path, [](const String& temporaryPath)
+			const ReplaceResult result = ReplaceOldMap([&](const FileSystem::detail::ReplaceCalls& system)
 			{
-				return test::WriteFileBytes(temporaryPath, "new");
-			}, watched);
+				return FileSystem::detail::ReplaceCalls{
+					[&](const String& file)
+					{
+						calls.push_back("flush " + NameOf(file) + " holding " + test::ReadFileBytes(file));
+						return c.flushes && system.flushFile(file);
+					},
+					[&](const String& from, const String& to, const uint32 flags)
+					{
+						EXPECT_EQ(flags, static_cast<uint32>(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+						calls.push_back("move " + NameOf(from) + " over " + NameOf(to));
+						return system.moveFile(from, to, flags);
+					},
+				};
+			}, c.file);
 
 			EXPECT_EQ(result, c.result);
 			EXPECT_EQ(calls, c.calls);
-			EXPECT_EQ(test::ReadFileBytes(path), c.file);
-			EXPECT_FALSE(test::FileExists(path + L".tmp"));
 		}
 	}
 
@@ -99,29 +109,23 @@ namespace
 		for (const auto& c : cases)
 		{
 			SCOPED_TRACE(c.what);
-			const test::TempFolder folder;
-			const String path = folder / L"map.csv";
-			ASSERT_TRUE(test::WriteFileBytes(path, "old"));
-			const FileSystem::detail::ReplaceCalls& system = FileSystem::detail::SystemReplaceCalls();
 			size_t moves = 0;
-			const FileSystem::detail::ReplaceCalls scripted{
-				system.flushFile,
-				[&](const String& from, const String& to, const uint32 flags)
-				{
-					const DWORD error = c.errors.at(std::min(moves++, c.errors.size() - 1));
-					if (error != ERROR_SUCCESS)
-					{
-						::SetLastError(error);
-						return false;
-					}
-					return system.moveFile(from, to, flags);
-				},
-			};
-
-			const ReplaceResult result = FileSystem::detail::WriteReplacing(path, [](const String& temporaryPath)
+			const ReplaceResult result = ReplaceOldMap([&](const FileSystem::detail::ReplaceCalls& system)
 			{
-				return test::WriteFileBytes(temporaryPath, "new");
-			}, scripted);
+				return FileSystem::detail::ReplaceCalls{
+					system.flushFile,
+					[&](const String& from, const String& to, const uint32 flags)
+					{
+						const DWORD error = c.errors.at(std::min(moves++, c.errors.size() - 1));
+						if (error != ERROR_SUCCESS)
+						{
+							::SetLastError(error);
+							return false;
+						}
+						return system.moveFile(from, to, flags);
+					},
+				};
+			}, c.file);
 
 			EXPECT_EQ(result, c.result);
 			if (c.moves == 0)
@@ -132,8 +136,6 @@ namespace
 			{
 				EXPECT_EQ(moves, c.moves);
 			}
-			EXPECT_EQ(test::ReadFileBytes(path), c.file);
-			EXPECT_FALSE(test::FileExists(path + L".tmp"));
 		}
 	}
 
