@@ -304,6 +304,13 @@ namespace brx::test
 			return jpeg.substr(0, jpeg.size() - 2);
 		}
 
+		// The stream cut at `cut` and zero-filled to `length` bytes, as a copy that stopped or a
+		// file extended but never written leaves it.
+		[[nodiscard]] inline std::string ZeroFilledFrom(const std::string& jpeg, const size_t cut, const size_t length)
+		{
+			return jpeg.substr(0, cut) + std::string(length - cut, '\0');
+		}
+
 		// Stray bytes before the first quantisation table.
 		[[nodiscard]] inline std::string WithBytesBetweenSegments(const std::string& jpeg)
 		{
@@ -431,7 +438,6 @@ namespace brx::test
 			// Whole scans without the end marker after them: every pixel is there.
 			{ "JPEGWithoutEnd", WithoutEnd(jpeg), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
 			{ "JPEGProgressiveWithoutEnd", WithoutEnd(progressiveWhole), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", progressiveWhole },
-			{ "JPEGZerosWithoutEnd", WithoutEnd(WithZerosBeforeEnd(jpeg, 8)), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
 			{ "JPEGDamagedExif", exif, ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
 			// Header values the library warns about and falls back from.
 			{ "JPEGUnknownJFIFVersion", WithJFIFVersion(jpeg, 2), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
@@ -447,6 +453,9 @@ namespace brx::test
 			{ "JPEGTruncatedAfterExtraBytes", between.substr(0, truncated + 3), ImageFormat::Unspecified, Verdict::Damaged, {}, L"premature end" },
 			// Cut between two scans of a progressive file: what is there decodes without a word.
 			{ "JPEGProgressiveCutBetweenScans", progressiveWhole.substr(0, Scan(progressiveWhole, 3)), ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
+			// Zeros where the end marker was: they read as scan data, so no end marker is added after them.
+			{ "JPEGZeroFilledTail", ZeroFilledFrom(jpeg, scan + (jpeg.size() - scan) * 2 / 5, jpeg.size() * 2), ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
+			{ "JPEGZerosWithoutEnd", WithoutEnd(WithZerosBeforeEnd(jpeg, 8)), ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
 			// Bytes that are not zero padding before the end may be scan data the decoder lost its way in.
 			{ "JPEGOtherBytesBeforeEnd", std::string(jpeg).insert(end, std::string(16, '\x12')), ImageFormat::Unspecified, Verdict::Damaged, {}, L"extraneous bytes" },
 			{ "JPEGProgressiveTruncatedAfterExtraBytes", progressive, ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
