@@ -2,6 +2,7 @@
 // Small files of the kinds real decoders meet: damaged ones, valid ones of kinds the
 // engine does not read, and valid ones it must not turn away. Shared by the image tests
 // and the refusal benchmark.
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -249,8 +250,8 @@ namespace brx::test
 		}
 
 		// That picture at 8, 24 or 32 bits, its pixels `gap` bytes after the header and palette
-		// (the gap holds bytes that would show), at `offset` when that is not 0.
-		[[nodiscard]] inline std::string BMPWithGap(const uint16 bits, const uint32 gap, const bool topDown = false, uint32 offset = 0)
+		// (the gap holds bytes that would show); the header's offset to them is `offset` when given.
+		[[nodiscard]] inline std::string BMPWithGap(const uint16 bits, const uint32 gap, const bool topDown = false, const std::optional<uint32> offset = std::nullopt)
 		{
 			const uint8 rgb[2][3][3] = { { { 10, 20, 30 }, { 40, 50, 60 }, { 70, 80, 90 } }, { { 15, 25, 35 }, { 45, 55, 65 }, { 75, 85, 95 } } };
 			std::string palette;
@@ -284,9 +285,8 @@ namespace brx::test
 					palette.replace(static_cast<size_t>(i + 1) * 4, 4, std::string{ static_cast<char>(c[2]), static_cast<char>(c[1]), static_cast<char>(c[0]), '\0' });
 				}
 			}
-			offset = (offset != 0) ? offset : static_cast<uint32>(54 + palette.size() + gap);
 			const std::string header = "BM"s + LittleEndian(static_cast<uint32>(54 + palette.size() + gap + rows.size()), 4) + LittleEndian(0, 4)
-				+ LittleEndian(offset, 4) + LittleEndian(40, 4) + LittleEndian(3, 4) + LittleEndian(topDown ? static_cast<uint32>(-2) : 2u, 4)
+				+ LittleEndian(offset.value_or(static_cast<uint32>(54 + palette.size() + gap)), 4) + LittleEndian(40, 4) + LittleEndian(3, 4) + LittleEndian(topDown ? static_cast<uint32>(-2) : 2u, 4)
 				+ LittleEndian(1, 2) + LittleEndian(bits, 2) + LittleEndian(0, 4) + LittleEndian(static_cast<uint32>(rows.size()), 4)
 				+ std::string(16, '\0');
 			return header + palette + std::string(gap, '\x5A') + rows;
@@ -302,6 +302,13 @@ namespace brx::test
 		[[nodiscard]] inline std::string WithoutEnd(const std::string& jpeg)
 		{
 			return jpeg.substr(0, jpeg.size() - 2);
+		}
+
+		// The stream cut at `cut` and zero-filled to `length` bytes, as a copy that stopped or a
+		// file extended but never written leaves it.
+		[[nodiscard]] inline std::string ZeroFilledFrom(const std::string& jpeg, const size_t cut, const size_t length)
+		{
+			return jpeg.substr(0, cut) + std::string(length - cut, '\0');
 		}
 
 		// Stray bytes before the first quantisation table.
@@ -431,7 +438,6 @@ namespace brx::test
 			// Whole scans without the end marker after them: every pixel is there.
 			{ "JPEGWithoutEnd", WithoutEnd(jpeg), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
 			{ "JPEGProgressiveWithoutEnd", WithoutEnd(progressiveWhole), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", progressiveWhole },
-			{ "JPEGZerosWithoutEnd", WithoutEnd(WithZerosBeforeEnd(jpeg, 8)), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
 			{ "JPEGDamagedExif", exif, ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
 			// Header values the library warns about and falls back from.
 			{ "JPEGUnknownJFIFVersion", WithJFIFVersion(jpeg, 2), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
@@ -447,6 +453,9 @@ namespace brx::test
 			{ "JPEGTruncatedAfterExtraBytes", between.substr(0, truncated + 3), ImageFormat::Unspecified, Verdict::Damaged, {}, L"premature end" },
 			// Cut between two scans of a progressive file: what is there decodes without a word.
 			{ "JPEGProgressiveCutBetweenScans", progressiveWhole.substr(0, Scan(progressiveWhole, 3)), ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
+			// Zeros where the end marker was: they read as scan data, so no end marker is added after them.
+			{ "JPEGZeroFilledTail", ZeroFilledFrom(jpeg, scan + (jpeg.size() - scan) * 2 / 5, jpeg.size() * 2), ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
+			{ "JPEGZerosWithoutEnd", WithoutEnd(WithZerosBeforeEnd(jpeg, 8)), ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
 			// Bytes that are not zero padding before the end may be scan data the decoder lost its way in.
 			{ "JPEGOtherBytesBeforeEnd", std::string(jpeg).insert(end, std::string(16, '\x12')), ImageFormat::Unspecified, Verdict::Damaged, {}, L"extraneous bytes" },
 			{ "JPEGProgressiveTruncatedAfterExtraBytes", progressive, ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
@@ -461,7 +470,6 @@ namespace brx::test
 			{ "BMPShortPalette", BMP(40, 8, 0, 16, std::string(16 * 4 + 8, '\x01')), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"16 palette entries" },
 			{ "BMPRunLength", BMP(40, 8, 1, 0, std::string(1024 + 8, '\0')), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"compression 1" },
 			// The offset to the pixels says where they start.
-			{ "BMPOffsetIntoHeader", BMPWithGap(24, 0, false, 40), ImageFormat::Unspecified, Verdict::Damaged, {}, L"pixel offset 40" },
 			{ "BMPOffsetPastTheEnd", BMPWithGap(24, 0, false, 4000), ImageFormat::Unspecified, Verdict::Damaged, {}, L"pixel data" },
 			{ "BMPOffsetLeavingRowsOut", BMPWithGap(32, 0, false, 60), ImageFormat::Unspecified, Verdict::Damaged, {}, L"pixel data" },
 			{ "TGAColourMapped", TGA(1, 1, 8, std::string(6 + 4, '\0')), ImageFormat::TGA, Verdict::Unsupported, {}, L"type 1" },
@@ -482,6 +490,15 @@ namespace brx::test
 			}
 		}
 		fixtures.push_back({ "BMPTopDownGap2", BMPWithGap(24, 2, true), ImageFormat::Unspecified, Verdict::Decoded, Size(3, 2), L"", BMPPictureAsPPM() });
+		// An offset inside the header says nothing: the pixels follow it.
+		for (const uint16 bits : { 24, 32 })
+		{
+			for (const uint32 offset : { 0, 14, 40, 53 })
+			{
+				fixtures.push_back({ "BMP" + std::to_string(bits) + "BitOffset" + std::to_string(offset), BMPWithGap(bits, 0, false, offset), ImageFormat::Unspecified,
+					Verdict::Decoded, Size(3, 2), L"", BMPPictureAsPPM() });
+			}
+		}
 		return fixtures;
 	}
 }

@@ -58,6 +58,35 @@ TEST_P(DecoderOutcome, DecodesOrRefusesWithoutAWord)
 INSTANTIATE_TEST_SUITE_P(Images, DecoderOutcome, testing::ValuesIn(test::DecoderFixtures()),
 	[](const testing::TestParamInfo<test::DecoderFixture>& info) { return info.param.name; });
 
+// Zeros over the end of a file, cut anywhere in its scans: zeros read as valid scan data,
+// so any picture they finish is wrong. Filled to the file's length (a copy that stopped)
+// or past it (a file extended but never written).
+TEST(DecoderOutcomes, ZeroFilledTailsAreRefused)
+{
+	test::LogCapture log;
+	for (const int32 side : { 64, 256 })
+	{
+		for (const int flags : { 0, TJFLAG_PROGRESSIVE })
+		{
+			const std::string jpeg = test::fixture::MakeJPEG(side, side, flags);
+			const size_t scan = test::fixture::Marker(jpeg, 0xDA);
+			const size_t end = jpeg.size() - 2;
+			for (size_t percent = 5; percent <= 100; percent += 5)
+			{
+				for (const size_t length : { jpeg.size(), jpeg.size() * 2 })
+				{
+					const std::string bytes = test::fixture::ZeroFilledFrom(jpeg, scan + (end - scan) * percent / 100, length);
+					ByteArray reader(bytes.data(), static_cast<int64>(bytes.size()));
+					const bool refused = Image(reader).isEmpty() && detail::LastImageRefusal() == detail::ImageRefusal::Damaged;
+					EXPECT_TRUE(refused) << side << " x " << side << (flags ? " progressive" : " baseline") << ", cut at " << percent
+										 << " % of the scans, zeros to " << length << " bytes";
+				}
+			}
+		}
+	}
+	EXPECT_TRUE(log.lines().empty());
+}
+
 namespace
 {
 	// Where each scan's entropy data lies: from the end of its header to the next marker.

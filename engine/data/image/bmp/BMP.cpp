@@ -92,17 +92,11 @@ namespace brx::bmpIO
 			detail::RefuseUnsupportedImage(Name, L"8 bit with " + ToString(colorsUsed != 0 ? colorsUsed : (pixelOffset - static_cast<uint32>(std::min<size_t>(pixelOffset, HeaderSize))) / 4) + L" palette entries");
 			return {};
 		}
-		// The pixels start where the header says, which may leave a gap after the header and
-		// palette; 0 (left unset by some writers) means right after them. An offset into the
-		// header or palette cannot be right.
+		// The pixels start where the header says when that leaves a gap after the header and
+		// palette. An offset inside the header (0 where a writer left it unset, or any other)
+		// says nothing about them: they follow the header.
 		const int64 paletteBytes = (bitCount == 8) ? static_cast<int64>(PaletteSize) : 0;
-		const int64 pixelsAfterHeader = static_cast<int64>(HeaderSize) + paletteBytes;
-		const int64 pixelStart = (pixelOffset == 0) ? pixelsAfterHeader : static_cast<int64>(pixelOffset);
-		if (pixelStart < pixelsAfterHeader)
-		{
-			detail::RefuseDamagedImage(Name, L"pixel offset " + ToString(pixelOffset));
-			return {};
-		}
+		const int64 pixelStart = std::max(static_cast<int64>(HeaderSize) + paletteBytes, static_cast<int64>(pixelOffset));
 		// Every row must be there (the last row's padding may be cut) before the header's
 		// sides cost any memory.
 		const int64 lastRowBytes = (static_cast<int64>(width) * bitCount + 7) / 8;

@@ -200,6 +200,13 @@ namespace brx::jpegIO
 			return data.size();
 		}
 
+		// Zero bytes at the end of the stream, less the one that stuffs an FF data byte.
+		[[nodiscard]] size_t ZerosAtEnd(const Array<uint8>& out) noexcept
+		{
+			const auto zeros = static_cast<size_t>(std::find_if(out.rbegin(), out.rend(), [](const uint8 b) { return b != 0x00; }) - out.rbegin());
+			return (zeros > 0 && zeros < out.size() && out[out.size() - zeros - 1] == MarkerByte) ? zeros - 1 : zeros;
+		}
+
 		void Append(Array<uint8>& out, const Array<uint8>& data, const size_t from, const size_t to)
 		{
 			out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(from), data.begin() + static_cast<std::ptrdiff_t>(to));
@@ -216,6 +223,8 @@ namespace brx::jpegIO
 		// Where each Adobe segment's transform code lies in `out`: the frame, which says what
 		// the code should be, comes later.
 		Array<size_t> transforms;
+		// Where the last scan's entropy data ends in `out`.
+		size_t scanDataEnd = 0;
 		size_t pos = 2;
 		while (pos + 1 < data.size())
 		{
@@ -258,6 +267,7 @@ namespace brx::jpegIO
 					const size_t dataEnd = EntropyEnd(data, end);
 					Append(out, data, pos, dataEnd);
 					pos = dataEnd;
+					scanDataEnd = out.size();
 					if (coverage.sequential())
 					{
 						SetSequentialScanParameters(out.data() + at, size);
@@ -283,16 +293,18 @@ namespace brx::jpegIO
 			SetAdobeTransform(out[transform], coverage.components());
 		}
 		// A file that stops after scans that read everything lacks only its end marker;
-		// one whose scans stop short of that is cut.
-		prepared.whole = prepared.whole || coverage.complete();
+		// one whose scans stop short of that is cut. So is one whose last scan ends in
+		// zeros: a zero-filled tail reads as scan data, and where it happens to finish the
+		// picture the library has nothing to warn about.
+		const bool ownEnd = prepared.whole;
+		const bool zeroFilled = !ownEnd && scanDataEnd == out.size() && ZerosAtEnd(out) > 0;
+		prepared.whole = ownEnd || (coverage.complete() && !zeroFilled);
 		if (!prepared.whole)
 		{
 			return prepared;
 		}
-		for (auto at = out.rbegin(); at != out.rend() && *at == 0x00; ++at)
-		{
-			++prepared.zerosBeforeEnd;
-		}
+		// Zeros are padding only before the file's own end marker.
+		prepared.zerosBeforeEnd = ownEnd ? ZerosAtEnd(out) : 0;
 		out.push_back(MarkerByte);
 		out.push_back(EndOfImage);
 		return prepared;

@@ -15,12 +15,12 @@ namespace brx::jpegIO
 		Array<uint8> bytes;
 
 		// An end marker follows the scans: the file's own, or one added after scans that
-		// cover every coefficient of every component down to its last bit. A stream that
-		// is not whole was cut short, and its bytes are not all here.
+		// cover every coefficient of every component down to its last bit and do not end
+		// in zeros. A stream that is not whole was cut short, and its bytes are not all here.
 		bool whole = false;
 
-		// Zero bytes right before the end marker and its fill bytes: padding that some
-		// writers put after the last scan.
+		// Zero bytes right before the file's own end marker and its fill bytes: padding that
+		// some writers put after the last scan. None before an added end marker.
 		size_t zerosBeforeEnd = 0;
 	};
 
