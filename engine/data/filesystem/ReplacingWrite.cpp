@@ -69,9 +69,16 @@ namespace brx::FileSystem
 
 		constexpr DWORD RenameRetryPauseMillisec = 10;
 
-		[[nodiscard]] bool HeldByAnother(const DWORD error)
+		// Access is also denied for a read-only file or a folder in the way, which no wait
+		// clears: only the target's attributes tell the two apart.
+		[[nodiscard]] bool HeldByAnother(const DWORD error, const String& target)
 		{
-			return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+			if (error == ERROR_ACCESS_DENIED)
+			{
+				const DWORD attributes = ::GetFileAttributesW(FullPath(target).c_str());
+				return attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+			}
+			return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 		}
 
 		bool MoveOver(const String& from, const String& to, const uint32 flags)
@@ -88,7 +95,7 @@ namespace brx::FileSystem
 				{
 					return true;
 				}
-				if (!HeldByAnother(::GetLastError()) || ::GetTickCount64() - start >= RenameRetryMillisec)
+				if (!HeldByAnother(::GetLastError(), to) || ::GetTickCount64() - start >= RenameRetryMillisec)
 				{
 					return false;
 				}

@@ -23,9 +23,10 @@ namespace brx::FileSystem
 	// written through, so a crash or a power loss leaves the old file or the new one, never an
 	// empty one. While the save runs its temporary file is marked as being written, which
 	// RemoveStrayTemporaries of any process respects. A rename refused because something holds
-	// the old file open is tried again for up to two seconds, since readers let go soon. On
-	// failure the temporary file is removed and the old file stays as it was. Reports nothing:
-	// callers say what failed in their own way.
+	// the old file open is tried again for up to two seconds, since readers let go soon; one
+	// refused by a read-only file or a folder in the way is not. On failure the temporary file
+	// is removed and the old file stays as it was. Reports nothing: callers say what failed in
+	// their own way.
 	[[nodiscard]] ReplaceResult WriteReplacing(const String& path, const std::function<bool(const String& temporaryPath)>& writeFile);
 
 	// Removes the temporary files ("*.tmp") of folder that no save is writing: those a process

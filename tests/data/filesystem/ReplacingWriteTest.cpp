@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,20 +25,49 @@ namespace
 		return FileSystem::FileName(path).narrow();
 	}
 
-	// Replaces a "map.csv" holding "old", in a folder of its own, with "new" through the calls
-	// given; checks what the file then holds and that no temporary file is left.
+	// What stands at the path a save replaces.
+	enum class Target { File, ReadOnlyFile, Folder };
+
+	[[nodiscard]] String WindowsPath(const String& path)
+	{
+		return path.replaced(L'/', L'\\');
+	}
+
+	// Replaces a "map.csv" holding "old" (or a folder of that name), in a folder of its own,
+	// with "new" through the calls given; checks what the file then holds and that no
+	// temporary file is left.
 	ReplaceResult ReplaceOldMap(const std::function<FileSystem::detail::ReplaceCalls(const FileSystem::detail::ReplaceCalls& system)>& calls,
-		const std::string& expectedFile)
+		const std::string& expectedFile, const Target target = Target::File)
 	{
 		const test::TempFolder folder;
 		const String path = folder / L"map.csv";
-		EXPECT_TRUE(test::WriteFileBytes(path, "old"));
+		if (target == Target::Folder)
+		{
+			EXPECT_TRUE(FileSystem::CreateDirectories(path + L"/"));
+		}
+		else
+		{
+			EXPECT_TRUE(test::WriteFileBytes(path, "old"));
+		}
+		if (target == Target::ReadOnlyFile)
+		{
+			EXPECT_TRUE(::SetFileAttributesW(WindowsPath(path).c_str(), FILE_ATTRIBUTE_READONLY));
+		}
 		const ReplaceResult result = FileSystem::detail::WriteReplacing(path, [](const String& temporaryPath)
 		{
 			return test::WriteFileBytes(temporaryPath, "new");
 		}, calls(FileSystem::detail::SystemReplaceCalls()));
-		EXPECT_EQ(test::ReadFileBytes(path), expectedFile);
+		if (target == Target::Folder)
+		{
+			EXPECT_TRUE(FileSystem::IsDirectory(path + L"/"));
+		}
+		else
+		{
+			EXPECT_EQ(test::ReadFileBytes(path), expectedFile);
+		}
 		EXPECT_FALSE(test::FileExists(path + L".tmp"));
+		// So that the folder can go.
+		::SetFileAttributesW(WindowsPath(path).c_str(), FILE_ATTRIBUTE_NORMAL);
 		return result;
 	}
 
@@ -92,6 +122,8 @@ namespace
 		{
 			const char* what;
 
+			Target target;
+
 			// The errors of the renames before one that works; ERROR_SUCCESS: it works.
 			std::vector<DWORD> errors;
 
@@ -102,14 +134,18 @@ namespace
 
 			std::string file;
 		} cases[] = {
-			{ "held for two tries", { ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_SUCCESS }, ReplaceResult::Replaced, 3, "new" },
-			{ "a folder that went", { ERROR_PATH_NOT_FOUND }, ReplaceResult::NotReplaced, 1, "old" },
-			{ "held for good", { ERROR_ACCESS_DENIED }, ReplaceResult::NotReplaced, 0, "old" },
+			{ "held for two tries", Target::File, { ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_SUCCESS }, ReplaceResult::Replaced, 3, "new" },
+			{ "a folder that went", Target::File, { ERROR_PATH_NOT_FOUND }, ReplaceResult::NotReplaced, 1, "old" },
+			{ "held for good", Target::File, { ERROR_ACCESS_DENIED }, ReplaceResult::NotReplaced, 0, "old" },
+			// Refused as a held file is, but no wait clears them.
+			{ "a read-only file", Target::ReadOnlyFile, { ERROR_ACCESS_DENIED }, ReplaceResult::NotReplaced, 1, "old" },
+			{ "a folder in the way", Target::Folder, { ERROR_ACCESS_DENIED }, ReplaceResult::NotReplaced, 1, "" },
 		};
 		for (const auto& c : cases)
 		{
 			SCOPED_TRACE(c.what);
 			size_t moves = 0;
+			const auto start = std::chrono::steady_clock::now();
 			const ReplaceResult result = ReplaceOldMap([&](const FileSystem::detail::ReplaceCalls& system)
 			{
 				return FileSystem::detail::ReplaceCalls{
@@ -125,7 +161,8 @@ namespace
 						return system.moveFile(from, to, flags);
 					},
 				};
-			}, c.file);
+			}, c.file, c.target);
+			const auto elapsed = std::chrono::steady_clock::now() - start;
 
 			EXPECT_EQ(result, c.result);
 			if (c.moves == 0)
@@ -135,6 +172,8 @@ namespace
 			else
 			{
 				EXPECT_EQ(moves, c.moves);
+				// Far below the retry's two seconds; the count above is what tells.
+				EXPECT_LT(elapsed, std::chrono::milliseconds(1000));
 			}
 		}
 	}
