@@ -8,6 +8,9 @@ namespace brx::FileSystem
 {
 	namespace
 	{
+		// Beside the file it replaces; the stray sweep knows a save's file by it.
+		constexpr StringView TemporarySuffix = L".tmp";
+
 		struct HandleCloser
 		{
 			void operator()(const HANDLE handle) const noexcept
@@ -123,12 +126,18 @@ namespace brx::FileSystem
 		return detail::WriteReplacing(path, writeFile, detail::SystemReplaceCalls());
 	}
 
-	int32 RemoveStrayTemporaries(const String& folder)
+	int32 RemoveStrayTemporaries(const String& folder, const std::function<bool(const String& fileName)>& isOwnName)
 	{
 		int32 removed = 0;
 		for (const String& entry : DirectoryContents(folder))
 		{
-			if (entry.endsWith(L".tmp") && RemoveIfNotWritten(entry))
+			// A folder's entry ends with '/'.
+			if (!entry.endsWith(TemporarySuffix))
+			{
+				continue;
+			}
+			const String name = FileName(entry);
+			if (isOwnName(String(name.substr(0, name.size() - TemporarySuffix.size()))) && RemoveIfNotWritten(entry))
 			{
 				++removed;
 			}
@@ -148,7 +157,7 @@ namespace brx::FileSystem
 			const ReplaceCalls& calls)
 		{
 			// Same folder, so the replacement is a rename on one volume and never a copy.
-			const String temporaryPath = path + L".tmp";
+			const String temporaryPath = path + String(TemporarySuffix);
 			const WritingMark mark(temporaryPath);
 
 			// A rename that reaches the disk before the new bytes do leaves an empty file

@@ -29,9 +29,11 @@ namespace brx::FileSystem
 	// their own way.
 	[[nodiscard]] ReplaceResult WriteReplacing(const String& path, const std::function<bool(const String& temporaryPath)>& writeFile);
 
-	// Removes the temporary files ("*.tmp") of folder that no save is writing: those a process
-	// left behind when it ended half-way through a save. Answers how many went.
-	int32 RemoveStrayTemporaries(const String& folder);
+	// Removes the temporary files of folder that a process left behind when it ended half-way
+	// through a save: "<name>.tmp" where isOwnName (name) says the caller's writer saves files
+	// of that name, and no save is writing it. Anything else there is someone else's. Answers
+	// how many went.
+	int32 RemoveStrayTemporaries(const String& folder, const std::function<bool(const String& fileName)>& isOwnName);
 
 	namespace detail
 	{

@@ -204,15 +204,20 @@ namespace
 	}
 
 	// A save's temporary file is spared while its writer holds it open, and after the writer
-	// has closed it until the save has renamed it; one that nothing writes goes.
+	// has closed it until the save has renamed it; one that nothing writes goes, if it is one
+	// of the caller's own.
 	TEST(ReplacingWrite, StrayTemporariesGoAndThoseBeingWrittenStay)
 	{
 		const test::TempFolder folder;
+		// The caller here saves ".png" files only.
+		const auto isOwnName = [](const String& fileName) { return fileName.endsWith(L".png"); };
 		ASSERT_TRUE(test::WriteFileBytes(folder / L"20261214-210507-042.png.tmp", ""));
 		ASSERT_TRUE(test::WriteFileBytes(folder / L"half.png.tmp", "\x89PNG half"));
 		ASSERT_TRUE(test::WriteFileBytes(folder / L"open.png.tmp", ""));
 		ASSERT_TRUE(test::WriteFileBytes(folder / L"shot.png", "a shot"));
-		ASSERT_TRUE(FileSystem::CreateDirectories(folder / L"folder.tmp/"));
+		ASSERT_TRUE(test::WriteFileBytes(folder / L"notes.tmp", "a player's"));
+		ASSERT_TRUE(test::WriteFileBytes(folder / L"clip.mp4.tmp", "a player's"));
+		ASSERT_TRUE(FileSystem::CreateDirectories(folder / L"folder.png.tmp/"));
 		// As a writer holds its file: no sharing.
 		const HANDLE writer = ::CreateFileW(String(folder / L"open.png.tmp").replaced(L'/', L'\\').c_str(),
 			GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -222,7 +227,7 @@ namespace
 		const ReplaceResult saved = FileSystem::WriteReplacing(folder / L"saving.png", [&](const String& temporaryPath)
 		{
 			const bool written = test::WriteFileBytes(temporaryPath, "whole");
-			removedDuringSave = FileSystem::RemoveStrayTemporaries(folder.path());
+			removedDuringSave = FileSystem::RemoveStrayTemporaries(folder.path(), isOwnName);
 			EXPECT_TRUE(test::FileExists(temporaryPath)) << "written, closed, not renamed yet";
 			return written;
 		});
@@ -235,11 +240,13 @@ namespace
 		EXPECT_FALSE(test::FileExists(folder / L"half.png.tmp"));
 		EXPECT_TRUE(test::FileExists(folder / L"open.png.tmp"));
 		EXPECT_TRUE(test::FileExists(folder / L"shot.png"));
-		EXPECT_TRUE(FileSystem::IsDirectory(folder / L"folder.tmp/"));
+		EXPECT_TRUE(FileSystem::IsDirectory(folder / L"folder.png.tmp/"));
 
-		// Once its writer has let go, nothing marks it any more.
-		EXPECT_EQ(FileSystem::RemoveStrayTemporaries(folder.path()), 1);
+		// Once its writer has let go, nothing marks it any more; the others' files stay.
+		EXPECT_EQ(FileSystem::RemoveStrayTemporaries(folder.path(), isOwnName), 1);
 		EXPECT_FALSE(test::FileExists(folder / L"open.png.tmp"));
-		EXPECT_EQ(FileSystem::RemoveStrayTemporaries(folder / L"missing/"), 0);
+		EXPECT_EQ(test::ReadFileBytes(folder / L"notes.tmp"), "a player's");
+		EXPECT_EQ(test::ReadFileBytes(folder / L"clip.mp4.tmp"), "a player's");
+		EXPECT_EQ(FileSystem::RemoveStrayTemporaries(folder / L"missing/", isOwnName), 0);
 	}
 }
