@@ -141,7 +141,6 @@ namespace brx
 				{
 					// The system may still write to the buffer: it is left to it rather than
 					// freed under it.
-					Logger::Write(LogLevel::Warning, L"CFileMonitor: " + m_path + L" の監視を終了できませんでした。");
 					static_cast<void>(m_read.release());
 				}
 			}
