@@ -141,7 +141,6 @@ namespace brx
 				{
 					// The system may still write to the buffer: it is left to it rather than
 					// freed under it.
-					Logger::Write(LogLevel::Warning, L"CFileMonitor: " + m_path + L" の監視を終了できませんでした。");
 					static_cast<void>(m_read.release());
 				}
 			}
@@ -189,7 +188,6 @@ namespace brx
 			// The system's buffer overflowed and the changes are gone: the watched files may
 			// have changed in any way, and the watch must go on. It is restarted from the
 			// frame's update.
-			Logger::Write(LogLevel::Warning, L"CFileMonitor: " + m_path + L" の変更通知が失われました。監視を再開します。");
 			m_lost = true;
 			return;
 		}
@@ -201,7 +199,6 @@ namespace brx
 		m_read->buffer.swap(m_backBuffer);
 		if (!issueRead())
 		{
-			Logger::Write(LogLevel::Warning, L"CFileMonitor: " + m_path + L" の監視を継続できませんでした。監視を再開します。");
 			m_lost = true;
 			return;
 		}
@@ -251,7 +248,6 @@ namespace brx
 		m_watching = open() && issueRead();
 		if (!m_watching)
 		{
-			Logger::Write(LogLevel::Fail, L"CFileMonitor: " + m_path + L" の監視を再開できませんでした。");
 			stop();
 		}
 		return true;

@@ -8,6 +8,9 @@ namespace brx::FileSystem
 {
 	namespace
 	{
+		// Beside the file it replaces; the stray sweep knows a save's file by it.
+		constexpr StringView TemporarySuffix = L".tmp";
+
 		struct HandleCloser
 		{
 			void operator()(const HANDLE handle) const noexcept
@@ -69,9 +72,16 @@ namespace brx::FileSystem
 
 		constexpr DWORD RenameRetryPauseMillisec = 10;
 
-		[[nodiscard]] bool HeldByAnother(const DWORD error)
+		// Access is also denied for a read-only file or a folder in the way, which no wait
+		// clears: only the target's attributes tell the two apart.
+		[[nodiscard]] bool HeldByAnother(const DWORD error, const String& target)
 		{
-			return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+			if (error == ERROR_ACCESS_DENIED)
+			{
+				const DWORD attributes = ::GetFileAttributesW(FullPath(target).c_str());
+				return attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+			}
+			return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 		}
 
 		bool MoveOver(const String& from, const String& to, const uint32 flags)
@@ -88,7 +98,7 @@ namespace brx::FileSystem
 				{
 					return true;
 				}
-				if (!HeldByAnother(::GetLastError()) || ::GetTickCount64() - start >= RenameRetryMillisec)
+				if (!HeldByAnother(::GetLastError(), to) || ::GetTickCount64() - start >= RenameRetryMillisec)
 				{
 					return false;
 				}
@@ -116,12 +126,18 @@ namespace brx::FileSystem
 		return detail::WriteReplacing(path, writeFile, detail::SystemReplaceCalls());
 	}
 
-	int32 RemoveStrayTemporaries(const String& folder)
+	int32 RemoveStrayTemporaries(const String& folder, const std::function<bool(const String& fileName)>& isOwnName)
 	{
 		int32 removed = 0;
 		for (const String& entry : DirectoryContents(folder))
 		{
-			if (entry.endsWith(L".tmp") && RemoveIfNotWritten(entry))
+			// A folder's entry ends with '/'.
+			if (!entry.endsWith(TemporarySuffix))
+			{
+				continue;
+			}
+			const String name = FileName(entry);
+			if (isOwnName(String(name.substr(0, name.size() - TemporarySuffix.size()))) && RemoveIfNotWritten(entry))
 			{
 				++removed;
 			}
@@ -141,7 +157,7 @@ namespace brx::FileSystem
 			const ReplaceCalls& calls)
 		{
 			// Same folder, so the replacement is a rename on one volume and never a copy.
-			const String temporaryPath = path + L".tmp";
+			const String temporaryPath = path + String(TemporarySuffix);
 			const WritingMark mark(temporaryPath);
 
 			// A rename that reaches the disk before the new bytes do leaves an empty file

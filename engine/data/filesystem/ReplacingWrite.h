@@ -23,14 +23,17 @@ namespace brx::FileSystem
 	// written through, so a crash or a power loss leaves the old file or the new one, never an
 	// empty one. While the save runs its temporary file is marked as being written, which
 	// RemoveStrayTemporaries of any process respects. A rename refused because something holds
-	// the old file open is tried again for up to two seconds, since readers let go soon. On
-	// failure the temporary file is removed and the old file stays as it was. Reports nothing:
-	// callers say what failed in their own way.
+	// the old file open is tried again for up to two seconds, since readers let go soon; one
+	// refused by a read-only file or a folder in the way is not. On failure the temporary file
+	// is removed and the old file stays as it was. Reports nothing: callers say what failed in
+	// their own way.
 	[[nodiscard]] ReplaceResult WriteReplacing(const String& path, const std::function<bool(const String& temporaryPath)>& writeFile);
 
-	// Removes the temporary files ("*.tmp") of folder that no save is writing: those a process
-	// left behind when it ended half-way through a save. Answers how many went.
-	int32 RemoveStrayTemporaries(const String& folder);
+	// Removes the temporary files of folder that a process left behind when it ended half-way
+	// through a save: "<name>.tmp" where isOwnName (name) says the caller's writer saves files
+	// of that name, and no save is writing it. Anything else there is someone else's. Answers
+	// how many went.
+	int32 RemoveStrayTemporaries(const String& folder, const std::function<bool(const String& fileName)>& isOwnName);
 
 	namespace detail
 	{

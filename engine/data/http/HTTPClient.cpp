@@ -362,16 +362,9 @@ namespace brx
 		::WinHttpSetTimeouts(request, timeout, timeout, timeout, timeout);
 		DWORD responseTimeout = static_cast<DWORD>(timeout);
 		::WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout, sizeof(responseTimeout));
-		// Redirects run inside the same exchange, so the deadline and the cap cover the whole chain.
-		DWORD redirectPolicy = WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP;
-		DWORD maxRedirects = MaxRedirects;
+		// Redirects are followed inside the same exchange, so the deadline and the cap cover the
+		// whole chain.
 		DWORD headerBytes = MaxHeaderBytes;
-		if (!::WinHttpSetOption(request, WINHTTP_OPTION_REDIRECT_POLICY, &redirectPolicy, sizeof(redirectPolicy))
-			|| !::WinHttpSetOption(request, WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, &maxRedirects, sizeof(maxRedirects)))
-		{
-			::WinHttpCloseHandle(request);
-			return false;
-		}
 		::WinHttpSetOption(request, WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &headerBytes, sizeof(headerBytes));
 		for (const String* block : { &headersB, &headersA })
 		{

@@ -9,8 +9,7 @@ namespace brx
 	// the client's deadline, and no longer once the program is ending (the window's close):
 	// the request then fails at once. Failures give false and are not logged. Copies share
 	// one client, which keeps its session and its connection between requests. A header block is one header line or several joined by
-	// CR LF; block B goes in first. Up to MaxRedirects redirects are followed, never from
-	// HTTPS to HTTP.
+	// CR LF; block B goes in first. Redirects are followed as WinHTTP follows them by default.
 	class HTTPClient
 	{
 	public:
@@ -19,10 +18,6 @@ namespace brx
 
 		// Name lookup, connection, sending and the whole reply together.
 		static constexpr uint32 DefaultDeadlineMs = 15000;
-
-		// A download address that answers with a move to a mirror is normal; a chain longer
-		// than this is a loop or a hostile server.
-		static constexpr uint32 MaxRedirects = 5;
 
 		HTTPClient();
 

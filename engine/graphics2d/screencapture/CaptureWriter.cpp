@@ -4,6 +4,7 @@
 #include "engine/data/filesystem/FileSystem.h"
 #include "engine/data/filesystem/ReplacingWrite.h"
 #include "engine/data/image/dispatch/ImageDispatch.h"
+#include "engine/graphics2d/screencapture/FrameCapture.h"
 
 namespace brx
 {
@@ -95,7 +96,7 @@ namespace brx
 				lock.unlock();
 				try
 				{
-					FileSystem::RemoveStrayTemporaries(folder);
+					FileSystem::RemoveStrayTemporaries(folder, &detail::IsScreenshotFileName);
 				}
 				catch (...)
 				{

@@ -45,8 +45,9 @@ namespace brx
 		// reference goes.
 		void write(std::shared_ptr<Image> frame, std::vector<Save> saves);
 
-		// Removes, on the writer's thread, the temporary files of folder that no save is
-		// writing: those of shots whose process was killed before it renamed them.
+		// Removes, on the writer's thread, the temporary files of default-named screenshots in
+		// folder that no save is writing: those of shots whose process was killed before it
+		// renamed them. Nothing else in the folder is touched.
 		void clearStrays(const String& folder);
 
 		// Waits until every write and clearing handed over has ended.

@@ -14,6 +14,12 @@ namespace brx
 		constexpr uint32 GIFFrameInterval = 60;
 
 		constexpr VideoFrameRate RecordingFrameRate{ 1, 60 };
+
+		// Each letter stands for one digit of the time.
+		constexpr StringView CaptureTimeFormat = L"yyyyMMdd-HHmmss-SSS";
+
+		// The only default-named files written through a temporary file; videos are written in place.
+		constexpr StringView ScreenshotExtension = L".png";
 	}
 
 	FrameCapture::FrameCapture()
@@ -46,7 +52,7 @@ namespace brx
 
 	std::shared_future<bool> FrameCapture::saveCurrentFrame(const String& path)
 	{
-		CaptureWriter::Save save{ path.isEmpty() ? defaultName(L".png") : path, {} };
+		CaptureWriter::Save save{ path.isEmpty() ? defaultName(String(ScreenshotExtension)) : path, {} };
 		if (path.isEmpty())
 		{
 			// Before this shot's own temporary file exists.
@@ -217,7 +223,26 @@ namespace brx
 
 		String CaptureFileName(const String& folder, const DateTime& time, const String& extension)
 		{
-			return CaptureFolder(folder) + time.format(L"yyyyMMdd-HHmmss-SSS") + extension;
+			return CaptureFolder(folder) + time.format(String(CaptureTimeFormat)) + extension;
+		}
+
+		bool IsScreenshotFileName(const String& fileName)
+		{
+			if (fileName.size() != CaptureTimeFormat.size() + ScreenshotExtension.size() || !fileName.endsWith(ScreenshotExtension))
+			{
+				return false;
+			}
+			for (uint32 i = 0; i < CaptureTimeFormat.size(); ++i)
+			{
+				const wchar_t format = CaptureTimeFormat[i];
+				const bool isLetter = (L'A' <= format && format <= L'Z') || (L'a' <= format && format <= L'z');
+				const bool isDigit = (L'0' <= fileName[i] && fileName[i] <= L'9');
+				if (isLetter ? !isDigit : fileName[i] != format)
+				{
+					return false;
+				}
+			}
+			return true;
 		}
 
 		void CopyMappedRows(const uint8* source, const uint32 rowPitch, Image& image)

@@ -150,6 +150,10 @@ namespace brx
 		// CaptureFolder + the time as "yyyyMMdd-HHmmss-SSS" + extension.
 		[[nodiscard]] String CaptureFileName(const String& folder, const DateTime& time, const String& extension);
 
+		// Whether fileName is the name of a screenshot saved under a default name, the only
+		// files whose temporaries the stray sweep of the screenshot folder may remove.
+		[[nodiscard]] bool IsScreenshotFileName(const String& fileName);
+
 		// Rows of a mapped texture, rowPitch bytes apart, into an image of that size.
 		void CopyMappedRows(const uint8* source, uint32 rowPitch, Image& image);
 	}

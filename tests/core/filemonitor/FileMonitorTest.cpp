@@ -131,8 +131,7 @@ namespace brx
 		watcher->onReadDone(0, 0);
 		m_monitor.update();
 		EXPECT_EQ(m_monitor.retrieveChange(id), Modified);
-		EXPECT_FALSE(m_log.lines().empty());
-		EXPECT_EQ(m_log.lines().back().level, LogLevel::Warning);
+		EXPECT_TRUE(m_log.lines().empty()) << "a lost or restarted watch is no message of the monitor's";
 
 		ASSERT_TRUE(test::WriteFileBytes(path, "after"));
 		EXPECT_EQ(nextChange(id), Modified) << "the watch was not silenced";
@@ -246,6 +245,7 @@ namespace brx
 			ASSERT_TRUE(test::WriteFileBytes(folder / L"after.txt", "after"));
 			EXPECT_EQ(nextChange(id), Modified);
 			m_monitor.release(id);
+			EXPECT_TRUE(m_log.lines().empty()) << "an ending is no message of the monitor's";
 		}
 	}
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,20 +25,49 @@ namespace
 		return FileSystem::FileName(path).narrow();
 	}
 
-	// Replaces a "map.csv" holding "old", in a folder of its own, with "new" through the calls
-	// given; checks what the file then holds and that no temporary file is left.
+	// What stands at the path a save replaces.
+	enum class Target { File, ReadOnlyFile, Folder };
+
+	[[nodiscard]] String WindowsPath(const String& path)
+	{
+		return path.replaced(L'/', L'\\');
+	}
+
+	// Replaces a "map.csv" holding "old" (or a folder of that name), in a folder of its own,
+	// with "new" through the calls given; checks what the file then holds and that no
+	// temporary file is left.
 	ReplaceResult ReplaceOldMap(const std::function<FileSystem::detail::ReplaceCalls(const FileSystem::detail::ReplaceCalls& system)>& calls,
-		const std::string& expectedFile)
+		const std::string& expectedFile, const Target target = Target::File)
 	{
 		const test::TempFolder folder;
 		const String path = folder / L"map.csv";
-		EXPECT_TRUE(test::WriteFileBytes(path, "old"));
+		if (target == Target::Folder)
+		{
+			EXPECT_TRUE(FileSystem::CreateDirectories(path + L"/"));
+		}
+		else
+		{
+			EXPECT_TRUE(test::WriteFileBytes(path, "old"));
+		}
+		if (target == Target::ReadOnlyFile)
+		{
+			EXPECT_TRUE(::SetFileAttributesW(WindowsPath(path).c_str(), FILE_ATTRIBUTE_READONLY));
+		}
 		const ReplaceResult result = FileSystem::detail::WriteReplacing(path, [](const String& temporaryPath)
 		{
 			return test::WriteFileBytes(temporaryPath, "new");
 		}, calls(FileSystem::detail::SystemReplaceCalls()));
-		EXPECT_EQ(test::ReadFileBytes(path), expectedFile);
+		if (target == Target::Folder)
+		{
+			EXPECT_TRUE(FileSystem::IsDirectory(path + L"/"));
+		}
+		else
+		{
+			EXPECT_EQ(test::ReadFileBytes(path), expectedFile);
+		}
 		EXPECT_FALSE(test::FileExists(path + L".tmp"));
+		// So that the folder can go.
+		::SetFileAttributesW(WindowsPath(path).c_str(), FILE_ATTRIBUTE_NORMAL);
 		return result;
 	}
 
@@ -92,6 +122,8 @@ namespace
 		{
 			const char* what;
 
+			Target target;
+
 			// The errors of the renames before one that works; ERROR_SUCCESS: it works.
 			std::vector<DWORD> errors;
 
@@ -102,14 +134,18 @@ namespace
 
 			std::string file;
 		} cases[] = {
-			{ "held for two tries", { ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_SUCCESS }, ReplaceResult::Replaced, 3, "new" },
-			{ "a folder that went", { ERROR_PATH_NOT_FOUND }, ReplaceResult::NotReplaced, 1, "old" },
-			{ "held for good", { ERROR_ACCESS_DENIED }, ReplaceResult::NotReplaced, 0, "old" },
+			{ "held for two tries", Target::File, { ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_SUCCESS }, ReplaceResult::Replaced, 3, "new" },
+			{ "a folder that went", Target::File, { ERROR_PATH_NOT_FOUND }, ReplaceResult::NotReplaced, 1, "old" },
+			{ "held for good", Target::File, { ERROR_ACCESS_DENIED }, ReplaceResult::NotReplaced, 0, "old" },
+			// Refused as a held file is, but no wait clears them.
+			{ "a read-only file", Target::ReadOnlyFile, { ERROR_ACCESS_DENIED }, ReplaceResult::NotReplaced, 1, "old" },
+			{ "a folder in the way", Target::Folder, { ERROR_ACCESS_DENIED }, ReplaceResult::NotReplaced, 1, "" },
 		};
 		for (const auto& c : cases)
 		{
 			SCOPED_TRACE(c.what);
 			size_t moves = 0;
+			const auto start = std::chrono::steady_clock::now();
 			const ReplaceResult result = ReplaceOldMap([&](const FileSystem::detail::ReplaceCalls& system)
 			{
 				return FileSystem::detail::ReplaceCalls{
@@ -125,7 +161,8 @@ namespace
 						return system.moveFile(from, to, flags);
 					},
 				};
-			}, c.file);
+			}, c.file, c.target);
+			const auto elapsed = std::chrono::steady_clock::now() - start;
 
 			EXPECT_EQ(result, c.result);
 			if (c.moves == 0)
@@ -135,6 +172,8 @@ namespace
 			else
 			{
 				EXPECT_EQ(moves, c.moves);
+				// Far below the retry's two seconds; the count above is what tells.
+				EXPECT_LT(elapsed, std::chrono::milliseconds(1000));
 			}
 		}
 	}
@@ -165,15 +204,20 @@ namespace
 	}
 
 	// A save's temporary file is spared while its writer holds it open, and after the writer
-	// has closed it until the save has renamed it; one that nothing writes goes.
+	// has closed it until the save has renamed it; one that nothing writes goes, if it is one
+	// of the caller's own.
 	TEST(ReplacingWrite, StrayTemporariesGoAndThoseBeingWrittenStay)
 	{
 		const test::TempFolder folder;
+		// The caller here saves ".png" files only.
+		const auto isOwnName = [](const String& fileName) { return fileName.endsWith(L".png"); };
 		ASSERT_TRUE(test::WriteFileBytes(folder / L"20261214-210507-042.png.tmp", ""));
 		ASSERT_TRUE(test::WriteFileBytes(folder / L"half.png.tmp", "\x89PNG half"));
 		ASSERT_TRUE(test::WriteFileBytes(folder / L"open.png.tmp", ""));
 		ASSERT_TRUE(test::WriteFileBytes(folder / L"shot.png", "a shot"));
-		ASSERT_TRUE(FileSystem::CreateDirectories(folder / L"folder.tmp/"));
+		ASSERT_TRUE(test::WriteFileBytes(folder / L"notes.tmp", "a player's"));
+		ASSERT_TRUE(test::WriteFileBytes(folder / L"clip.mp4.tmp", "a player's"));
+		ASSERT_TRUE(FileSystem::CreateDirectories(folder / L"folder.png.tmp/"));
 		// As a writer holds its file: no sharing.
 		const HANDLE writer = ::CreateFileW(String(folder / L"open.png.tmp").replaced(L'/', L'\\').c_str(),
 			GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -183,7 +227,7 @@ namespace
 		const ReplaceResult saved = FileSystem::WriteReplacing(folder / L"saving.png", [&](const String& temporaryPath)
 		{
 			const bool written = test::WriteFileBytes(temporaryPath, "whole");
-			removedDuringSave = FileSystem::RemoveStrayTemporaries(folder.path());
+			removedDuringSave = FileSystem::RemoveStrayTemporaries(folder.path(), isOwnName);
 			EXPECT_TRUE(test::FileExists(temporaryPath)) << "written, closed, not renamed yet";
 			return written;
 		});
@@ -196,11 +240,13 @@ namespace
 		EXPECT_FALSE(test::FileExists(folder / L"half.png.tmp"));
 		EXPECT_TRUE(test::FileExists(folder / L"open.png.tmp"));
 		EXPECT_TRUE(test::FileExists(folder / L"shot.png"));
-		EXPECT_TRUE(FileSystem::IsDirectory(folder / L"folder.tmp/"));
+		EXPECT_TRUE(FileSystem::IsDirectory(folder / L"folder.png.tmp/"));
 
-		// Once its writer has let go, nothing marks it any more.
-		EXPECT_EQ(FileSystem::RemoveStrayTemporaries(folder.path()), 1);
+		// Once its writer has let go, nothing marks it any more; the others' files stay.
+		EXPECT_EQ(FileSystem::RemoveStrayTemporaries(folder.path(), isOwnName), 1);
 		EXPECT_FALSE(test::FileExists(folder / L"open.png.tmp"));
-		EXPECT_EQ(FileSystem::RemoveStrayTemporaries(folder / L"missing/"), 0);
+		EXPECT_EQ(test::ReadFileBytes(folder / L"notes.tmp"), "a player's");
+		EXPECT_EQ(test::ReadFileBytes(folder / L"clip.mp4.tmp"), "a player's");
+		EXPECT_EQ(FileSystem::RemoveStrayTemporaries(folder / L"missing/", isOwnName), 0);
 	}
 }

@@ -31,6 +31,9 @@ namespace
 		return bytes;
 	}
 
+	// The HTTP layer's own default; the client sets none of its own.
+	constexpr uint32 WinHTTPRedirectLimit = 10;
+
 	// Replies by path: "/status/N" answers N, "/hop/N" moves to "/hop/N-1" with a token in
 	// the query and "/hop/0" to "/data", "/cut" drops the connection halfway through the
 	// body, "/echo" returns the request body, anything else the pattern.
@@ -271,8 +274,8 @@ namespace
 		return {
 			{ "a 10 GB body announced", Raw({ ok + "Content-Length: 10737418240\r\n\r\n", std::string(4096, 'x') }, 0, true) },
 			{ "an endless chunked body", Raw({ ok + "Transfer-Encoding: chunked\r\n\r\n", "1000\r\n" + std::string(4096, 'x') + "\r\n" }, 0, true) },
-			{ "a redirect to itself", Raw({ "HTTP/1.1 302 Found\r\nLocation: /hostile?oauth_token=SECRETTOKEN&oauth_verifier=7654321\r\nContent-Length: 0\r\n\r\n" }), nullptr, HTTPClient::MaxRedirects + 1 },
-			{ "a redirect with an endless body", Raw({ "HTTP/1.1 302 Found\r\nLocation: /elsewhere?oauth_token=SECRETTOKEN\r\nTransfer-Encoding: chunked\r\n\r\n", "1000\r\n" + std::string(4096, 'x') + "\r\n" }, 0, true), nullptr, HTTPClient::MaxRedirects + 1 },
+			{ "a redirect to itself", Raw({ "HTTP/1.1 302 Found\r\nLocation: /hostile?oauth_token=SECRETTOKEN&oauth_verifier=7654321\r\nContent-Length: 0\r\n\r\n" }), nullptr, WinHTTPRedirectLimit + 1 },
+			{ "a redirect with an endless body", Raw({ "HTTP/1.1 302 Found\r\nLocation: /elsewhere?oauth_token=SECRETTOKEN\r\nTransfer-Encoding: chunked\r\n\r\n", "1000\r\n" + std::string(4096, 'x') + "\r\n" }, 0, true), nullptr, WinHTTPRedirectLimit + 1 },
 			{ "a reset halfway through the body", Raw({ ok + "Content-Length: 100000\r\n\r\n", std::string(50000, 'x') }, 0, false, true) },
 			{ "a 2 MB header line", Raw({ ok + "X-Long: " + std::string(2 * 1024 * 1024, 'h') + "\r\nContent-Length: 2\r\n\r\nok" }), "ok" },
 			{ "a length that is no number", Raw({ ok + "Content-Length: 12abc\r\n\r\n12abc" }) },
@@ -372,7 +375,8 @@ TEST(HTTPClientLength, OnlyPlainNumbersThatFitAreLengths)
 	}
 }
 
-TEST_F(HTTPClientTest, RedirectsAreFollowedUpToTheLimit)
+// A chain is followed as far as WinHTTP follows one by default, past any shorter limit.
+TEST_F(HTTPClientTest, RedirectsAreFollowedAsWinHTTPFollowsThem)
 {
 	struct Case
 	{
@@ -381,8 +385,9 @@ TEST_F(HTTPClientTest, RedirectsAreFollowedUpToTheLimit)
 	};
 	for (const Case& c : {
 			 Case{ 1, true },
-			 Case{ HTTPClient::MaxRedirects, true },
-			 Case{ HTTPClient::MaxRedirects + 1, false },
+			 Case{ 6, true },
+			 Case{ WinHTTPRedirectLimit, true },
+			 Case{ WinHTTPRedirectLimit + 1, false },
 		 })
 	{
 		SCOPED_TRACE(c.hops);
@@ -402,7 +407,7 @@ TEST_F(HTTPClientTest, RedirectsAreFollowedUpToTheLimit)
 			continue;
 		}
 		EXPECT_EQ(body.size(), 0);
-		EXPECT_EQ(requests.size(), before + HTTPClient::MaxRedirects + 1);
+		EXPECT_EQ(requests.size(), before + WinHTTPRedirectLimit + 1);
 		EXPECT_TRUE(log.lines().empty());
 	}
 }

@@ -103,18 +103,65 @@ namespace brx
 			capture.finishSaves();
 		}
 
+		// What a screenshot folder may hold beside the writer's own leftovers.
+		struct StrayCase
+		{
+			const wchar_t* name;
+
+			bool goes;
+		};
+
+		constexpr StrayCase StrayCases[] = {
+			{ L"20261214-210507-042.png.tmp", true },
+			{ L"notes.tmp", false },
+			{ L"photo.png.tmp", false },
+			{ L"a b.tmp", false },
+			{ L"スクショのメモ.tmp", false },
+			{ L"clip.mp4.tmp", false },
+			// Another program's, between its close and its rename.
+			{ L"~DF3A1C.tmp", false },
+			// Time-stamped, but not as the writer names shots.
+			{ L"20261214-210507-042.mp4.tmp", false },
+			{ L"20261214-210507-042.png.bak.tmp", false },
+			{ L"20261214_210507_042.png.tmp", false },
+			{ L"20261214-210507-0420.png.tmp", false },
+		};
+
+		void AddStrays(const String& shots)
+		{
+			for (const StrayCase& c : StrayCases)
+			{
+				ASSERT_TRUE(test::WriteFileBytes(shots + c.name, "someone's"));
+			}
+		}
+
+		// Removes those that are left.
+		void ExpectOnlyTheWritersStraysGone(const String& shots)
+		{
+			for (const StrayCase& c : StrayCases)
+			{
+				SCOPED_TRACE(String(c.name).narrow());
+				EXPECT_EQ(test::FileExists(shots + c.name), !c.goes);
+				if (!c.goes)
+				{
+					EXPECT_EQ(test::ReadFileBytes(shots + c.name), "someone's");
+					FileSystem::Remove(shots + c.name);
+				}
+			}
+		}
+
 		TEST(CaptureWriter, StrayShotsGoAtTheNextStartAndTheNextScreenshot)
 		{
-			const String stray = L"20261214-210507-042.png.tmp";
 			{
 				SCOPED_TRACE("the next screenshot");
 				const test::TempFolder folder;
-				ASSERT_TRUE(test::WriteFileBytes(folder / L"Screenshot/" + stray, ""));
+				const String shots = folder / L"Screenshot/";
+				AddStrays(shots);
 				FrameCapture capture;
 				capture.folder = folder.path();
 				TakeScreenshot(capture);
-				EXPECT_FALSE(test::FileExists(folder / L"Screenshot/" + stray));
-				const Array<String> left = FileSystem::DirectoryContents(folder / L"Screenshot/");
+				ExpectOnlyTheWritersStraysGone(shots);
+				const Array<String> left = FileSystem::DirectoryContents(shots);
 				ASSERT_EQ(left.size(), 1u);
 				EXPECT_EQ(FileSystem::Extension(left[0]), L"png");
 			}
@@ -123,12 +170,12 @@ namespace brx
 				// Default names go under the start-up directory, which a test cannot move.
 				const String shots = detail::CaptureFolder(FileSystem::InitialPath());
 				const bool madeHere = !FileSystem::Exists(shots);
-				ASSERT_TRUE(test::WriteFileBytes(shots + stray, ""));
+				AddStrays(shots);
 				{
 					FrameCapture capture;
 					capture.finishSaves();
 				}
-				EXPECT_FALSE(test::FileExists(shots + stray));
+				ExpectOnlyTheWritersStraysGone(shots);
 				if (madeHere)
 				{
 					FileSystem::Remove(shots);
