@@ -264,8 +264,7 @@ void LapRecords::countGuides(const brx::String& folder)
 		}
 	}
 
-	// The stage model runs no race on fewer than two checkpoints, so none of its guides count.
-	guidesToTake = (checkPoints >= 2) ? guides : 0;
+	guidesToTake = guides;
 }
 
 bool LapRecords::save(const brx::String& folder) const

@@ -411,8 +411,9 @@ namespace
 		{ "MapSectionEndsTheWalk", { R"("System","LapNum","3")", CheckPointRow, Cp, Cp, Guide, MapRow, R"("","Guide","Stone")" }, 3 },
 		{ "NoSystemRow", { MapRow, CheckPointRow, Cp, Cp, Guide }, 0 },
 		{ "NoCheckPointRow", { R"("System","LapNum","3")", MapRow }, 0 },
-		// The stage model runs no race on fewer than two checkpoints.
-		{ "OneCheckPoint", { R"("System","LapNum","3")", MapRow, CheckPointRow, Cp, Guide, Guide }, 0 },
+		// Guides before the second checkpoint, or before any, are passed one lap fewer.
+		{ "OneCheckPoint", { R"("System","LapNum","3")", MapRow, CheckPointRow, Cp, Guide, Guide }, 4 },
+		{ "GuidesBeforeAnyCheckPoint", { R"("System","LapNum","3")", MapRow, CheckPointRow, Guide, Guide, Guide }, 6 },
 	};
 
 	class GuideTotals : public LapRecordsFile, public testing::WithParamInterface<GuideCountCase> {};

@@ -306,8 +306,8 @@ namespace
 		}
 	}
 
-	// Guides to take count every lap but the first checkpoint's first pass; the warnings list
-	// an old map version and a stage that cannot start.
+	// Guides to take count every lap but the first checkpoint's first pass, in the race and in
+	// the stage select alike; the warnings list an old map version and a stage that cannot start.
 	TEST_F(RaceTest, TheGuideCounterAndWarningsFollowTheStage)
 	{
 		const auto map = [](const char* version, const char* laps, const std::string& gates) {
@@ -337,12 +337,15 @@ namespace
 			{ "an older map", map("0.2", "1", start + goal + guide), 1, { true } },
 			{ "a newer map", map("0.4", "1", start + goal), 0, { true } },
 			{ "one checkpoint only", map("0.2", "1", start + guide), 0, { true, false } },
+			{ "one checkpoint with guides, three laps", map("0.3", "3", start + guide + guide), 4, { false } },
 		};
 		for (const Case& c : cases)
 		{
 			SCOPED_TRACE(c.name);
 			enterMap(c.map);
 			EXPECT_EQ(Player::Instance().guidesToTake, c.guidesToTake);
+			// The stage select counts the same from the map file.
+			EXPECT_EQ(LapRecords::Instance().guidesToTake, c.guidesToTake);
 			EXPECT_EQ(Player::Instance().guidesTaken, 0);
 			const WarningList& warnings = m_scene->hud.overlay.warnings;
 			ASSERT_EQ(warnings.texts.size(), c.oldVersionThenProblem.size());
