@@ -36,9 +36,6 @@ public:
 	// Adds the cells of a row to the column names.
 	void addColumns(const brx::CSVReader& reader, brx::int32 row);
 
-	// Names one column.
-	void addColumn(const brx::String& header, brx::int32 column) { m_columns[header] = column; }
-
 private:
 	brx::int32 m_keyRow = -1;
 

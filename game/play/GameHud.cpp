@@ -311,7 +311,7 @@ brx::Size GuideCounter::size() const
 	return { iconRect.w + 2 * inset + Width(font, L"888/888"), iconRect.h + 2 * inset };
 }
 
-void GuideCounter::draw(const brx::Rect& panel)
+void GuideCounter::draw()
 {
 	const Player& player = Player::Instance();
 	const brx::int32 screenW = brx::Window::BaseSize().x;
@@ -334,7 +334,7 @@ void GuideCounter::draw(const brx::Rect& panel)
 	const brx::String banner = recordBanner();
 	if (!banner.empty())
 	{
-		bannerFont(banner).drawAt(bannerCentre(screenW, banner, panel), Red);
+		bannerFont(banner).drawAt(bannerCentre(screenW), Red);
 	}
 }
 
@@ -351,15 +351,9 @@ brx::String GuideCounter::recordBanner() const
 	return L"Guide Count " + PlaceText(place) + (place < 3 ? L" Record !" : L" Record !!");
 }
 
-brx::Vec2 GuideCounter::bannerCentre(const brx::int32 w, const brx::String& text, const brx::Rect& panel) const
+brx::Vec2 GuideCounter::bannerCentre(const brx::int32 w) const
 {
-	const brx::Rect region = bannerFont(text).region();
-	const brx::Rect atCounter(w / 2 - region.w / 2, 2 * iconRect.h + 20 - region.h / 2, region.w, region.h);
-	const bool meets = panel.w > 0 && atCounter.x < panel.x + panel.w && panel.x < atCounter.x + atCounter.w
-		&& atCounter.y < panel.y + panel.h && panel.y < atCounter.y + atCounter.h;
-	// A wide banner in a wide font reaches the section panel at the counter's height.
-	const brx::int32 y = meets ? panel.y + panel.h + 10 + region.h / 2 : 2 * iconRect.h + 20;
-	return brx::Vec2(w / 2, y);
+	return brx::Vec2(w / 2, 2 * iconRect.h + 20);
 }
 
 void HudOverlay::init(const brx::String& stageProblem)
@@ -374,7 +368,7 @@ void GameHud::draw()
 {
 	overlay.fps.draw(0, 0);
 	overlay.warnings.draw(0, overlay.fps.size().y);
-	overlay.guides.draw(timer.shown() ? timer.layout(brx::Window::BaseSize().x).sectionBackdrop : brx::Rect(0, 0, 0, 0));
+	overlay.guides.draw();
 	overlay.footer.draw();
 	timer.draw();
 }

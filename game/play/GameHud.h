@@ -148,15 +148,13 @@ public:
 
 	[[nodiscard]] brx::Size size() const;
 
-	// panel: the section time panel, which the record banner keeps clear of.
-	void draw(const brx::Rect& panel = brx::Rect(0, 0, 0, 0));
+	void draw();
 
 	// The guide record banner to show now; empty before the goal or for a count that placed nowhere.
 	[[nodiscard]] brx::String recordBanner() const;
 
-	// Where the banner with the text centres on a screen w pixels wide: under the counter, or
-	// under the panel when it would run into it there.
-	[[nodiscard]] brx::Vec2 bannerCentre(brx::int32 w, const brx::String& text, const brx::Rect& panel) const;
+	// Where the banner centres on a screen w pixels wide: under the counter.
+	[[nodiscard]] brx::Vec2 bannerCentre(brx::int32 w) const;
 };
 
 class HudOverlay

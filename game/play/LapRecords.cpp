@@ -1,6 +1,5 @@
 #include "game/play/LapRecords.h"
 #include <algorithm>
-#include <iterator>
 #include <utility>
 #include <vector>
 #include "engine/core/format/Format.h"
@@ -82,7 +81,7 @@ namespace
 
 	// The data rows of a record file by the list they belong to. A row belongs to the list of
 	// the nearest header above it, so a repeated header neither hides rows nor moves them into
-	// the other list. Where a header is lost, its rows are found where it would have stood.
+	// the other list; a row under no header belongs to no list.
 	struct ListRows
 	{
 		std::vector<ListRow> times;
@@ -94,30 +93,11 @@ namespace
 		bool guideHeader = false;
 	};
 
-	// The rows the program writes under one header: a lone run of rows that held both lists
-	// (their lengths are equal in a file the program wrote) splits in half, each at least five.
-	[[nodiscard]] size_t FirstListLength(const size_t rows)
-	{
-		return std::min(rows, std::max(ListLength, (rows + 1) / 2));
-	}
-
-	void MoveTail(std::vector<ListRow>& from, const size_t keep, std::vector<ListRow>& to)
-	{
-		const brx::int32 base = (keep < from.size()) ? from[keep].row - 1 : 0;
-		for (size_t i = keep; i < from.size(); ++i)
-		{
-			to.push_back({ from[i].row, from[i].row - base });
-		}
-		from.resize(std::min(keep, from.size()));
-	}
-
 	[[nodiscard]] ListRows SortRows(const brx::CSVReader& reader)
 	{
 		ListRows lists;
-		// Data rows above every header, and the list of the first header.
 		std::vector<ListRow> above;
 		std::vector<ListRow>* current = &above;
-		std::vector<ListRow>* firstList = nullptr;
 		brx::int32 headerRow = -1;
 		for (brx::int32 row = 0; row < reader.rows(); ++row)
 		{
@@ -127,7 +107,6 @@ namespace
 			{
 				(time ? lists.timeHeader : lists.guideHeader) = true;
 				current = time ? &lists.times : &lists.guides;
-				firstList = firstList ? firstList : current;
 				headerRow = row;
 			}
 			else if (first.isEmpty())
@@ -136,21 +115,11 @@ namespace
 			}
 		}
 
-		// Rows above the first header stand where the other list's header was lost, as in a
-		// file whose first header line is gone.
-		std::vector<ListRow>& lostAbove = (firstList == &lists.times) ? lists.guides : lists.times;
-		lostAbove.insert(lostAbove.begin(), above.begin(), above.end());
-
-		// A header lost between the lists leaves both lists' rows under the other header.
-		if (lists.timeHeader != lists.guideHeader && above.empty())
+		// The program writes the time list first, so rows above a file's only header, the
+		// guide header, are the time list whose header line was lost.
+		if (!lists.timeHeader && lists.guideHeader)
 		{
-			std::vector<ListRow>& found = lists.timeHeader ? lists.times : lists.guides;
-			std::vector<ListRow>& lost = lists.timeHeader ? lists.guides : lists.times;
-			MoveTail(found, FirstListLength(found.size()), lost);
-		}
-		else if (!lists.timeHeader && !lists.guideHeader)
-		{
-			MoveTail(lists.times, FirstListLength(lists.times.size()), lists.guides);
+			lists.times = std::move(above);
 		}
 		return lists;
 	}
@@ -221,19 +190,13 @@ bool LapRecords::readRecordFile(const brx::String& folder)
 	guideRecords.clear();
 	guidesToTake = 0;
 
+	// Both lists are read through the time header's column names; without it, through the
+	// guide header's, which names the same columns.
 	const CSVSection timeSection(reader, TimeHeader, GuideHeader);
 	const CSVSection guideSection(reader, GuideHeader, TimeHeader);
-	// Both sections are read through the time header's column names, which the file repeats
-	// in the guide header; without a time header the guide header's serve, and without
-	// either the columns are where the program writes them.
-	CSVSection written;
-	for (brx::int32 i = 0; i < static_cast<brx::int32>(std::size(ColumnNames)); ++i)
-	{
-		written.addColumn(ColumnNames[i], i + 1);
-	}
-	const CSVSection& columns = timeSection.found() ? timeSection : (guideSection.found() ? guideSection : written);
+	const CSVSection& columns = timeSection.found() ? timeSection : guideSection;
 
-	// A lost header costs no rows: the next finish rewrites the file with both lists whole.
+	// Every row under a header stays in its list, so the next finish writes it back.
 	const ListRows rows = SortRows(reader);
 	for (const auto& [found, header] : { std::pair{ rows.timeHeader, TimeHeader }, std::pair{ rows.guideHeader, GuideHeader } })
 	{
@@ -301,8 +264,7 @@ void LapRecords::countGuides(const brx::String& folder)
 		}
 	}
 
-	// The stage model runs no race on fewer than two checkpoints, so none of its guides count.
-	guidesToTake = (checkPoints >= 2) ? guides : 0;
+	guidesToTake = guides;
 }
 
 bool LapRecords::save(const brx::String& folder) const

@@ -238,16 +238,32 @@ namespace
 		return std::vector<RecordEntry>(list.begin() + from, list.begin() + to);
 	}
 
+	std::vector<RecordEntry> Join(std::vector<RecordEntry> first, const std::vector<RecordEntry>& second)
+	{
+		first.insert(first.end(), second.begin(), second.end());
+		return first;
+	}
+
+	// Rows that stand above every header.
+	const std::vector<RecordEntry> Stray{ Entry(6, 83500), Entry(0, 0, EnumStyle::HookShooter) };
+
+	// The text as UTF-16 little-endian without a byte-order mark.
+	std::string Utf16(const std::string& text)
+	{
+		std::string wide;
+		for (const char c : text)
+		{
+			wide += c;
+			wide += '\0';
+		}
+		return wide;
+	}
+
 	const DamagedFileCase DamagedFiles[] = {
+		// Lists shorter than five are filled up with empty entries.
 		{ "ShortSections", RecordFile({ Entry(1, 1000), Entry(0, 2000) }, { Entry(4, 3000) }),
 			Filled({ Entry(1, 1000), Entry(0, 2000) }), Filled({ Entry(4, 3000) }) },
 		{ "EmptySections", RecordFile({}, {}), FiveEmpty, FiveEmpty },
-		// The guide header lost: its rows follow the time list's five and are still the guide list.
-		{ "GuideHeaderLost", "\xEF\xBB\xBF" + Section("TimeRecord", Times) + Rows(OtherGuides),
-			Times, OtherGuides },
-		// The same with the guide section first and the time header lost.
-		{ "TimeHeaderLostAfterTheGuides", Section("GuideCountRecord", OtherGuides) + Rows(Times),
-			Times, OtherGuides },
 		// More than five rows under each header: every one stays in its list.
 		{ "LongSections", RecordFile(LongTimes, Slice(LongGuides, 0, 6)), LongTimes, Slice(LongGuides, 0, 6) },
 		{ "LongSectionsGuidesFirst", "\xEF\xBB\xBF" + Section("GuideCountRecord", LongGuides) + Section("TimeRecord", Slice(LongTimes, 0, 6)),
@@ -260,12 +276,25 @@ namespace
 			+ Section("GuideCountRecord", OtherGuides), Times, OtherGuides },
 		{ "BothHeadersTwice", "\xEF\xBB\xBF" + Section("TimeRecord", Slice(Times, 0, 3)) + Section("GuideCountRecord", Slice(OtherGuides, 0, 1))
 			+ Section("TimeRecord", Slice(Times, 3, 5)) + Section("GuideCountRecord", Slice(OtherGuides, 1, 5)), Times, OtherGuides },
-		// The first header lost: the rows above the other header are its list.
+		// Rows above the first header belong to no list...
+		{ "RowsAboveBothHeaders", "\xEF\xBB\xBF" + Rows(Stray) + Section("TimeRecord", Times) + Section("GuideCountRecord", OtherGuides),
+			Times, OtherGuides },
+		{ "RowsAboveBothHeadersGuidesFirst", "\xEF\xBB\xBF" + Rows(Stray) + Section("GuideCountRecord", OtherGuides) + Section("TimeRecord", Times),
+			Times, OtherGuides },
+		{ "RowsAboveALoneTimeHeader", Rows(OtherGuides) + Section("TimeRecord", Times), Times, FiveEmpty },
+		// ...except above the guide header of a file without a time header: the time list
+		// whose header line was lost.
 		{ "TimeHeaderLostAtTheTop", "\xEF\xBB\xBF" + Rows(Times) + Section("GuideCountRecord", OtherGuides), Times, OtherGuides },
-		{ "GuideHeaderLostAtTheTop", Rows(OtherGuides) + Section("TimeRecord", Times), Times, OtherGuides },
-		// Two long lists under one header split where the program wrote the lost header.
-		{ "GuideHeaderLostBetweenLongLists", "\xEF\xBB\xBF" + Section("TimeRecord", LongTimes) + Rows(LongGuides), LongTimes, LongGuides },
-		{ "BothHeadersLost", "\xEF\xBB\xBF" + Rows(Times) + Rows(OtherGuides), Times, OtherGuides },
+		// A lone header keeps every row under it, however many.
+		{ "LoneTimeHeaderWithSevenRows", "\xEF\xBB\xBF" + Section("TimeRecord", LongTimes), LongTimes, FiveEmpty },
+		{ "GuideHeaderLost", "\xEF\xBB\xBF" + Section("TimeRecord", Slice(Times, 0, 3)) + Rows(OtherGuides),
+			Join(Slice(Times, 0, 3), OtherGuides), FiveEmpty },
+		{ "GuideHeaderLostBetweenLongLists", "\xEF\xBB\xBF" + Section("TimeRecord", LongTimes) + Rows(LongGuides),
+			Join(LongTimes, LongGuides), FiveEmpty },
+		{ "TimeHeaderLostAfterTheGuides", Section("GuideCountRecord", OtherGuides) + Rows(Times), FiveEmpty, Join(OtherGuides, Times) },
+		// Without a header no row belongs to a list.
+		{ "BothHeadersLost", "\xEF\xBB\xBF" + Rows(Times) + Rows(OtherGuides), FiveEmpty, FiveEmpty },
+		{ "Utf16WithoutByteOrderMark", Utf16(Section("TimeRecord", Times) + Section("GuideCountRecord", OtherGuides)), FiveEmpty, FiveEmpty },
 	};
 
 	class DamagedRecordFiles : public LapRecordsFile, public testing::WithParamInterface<DamagedFileCase> {};
@@ -382,8 +411,9 @@ namespace
 		{ "MapSectionEndsTheWalk", { R"("System","LapNum","3")", CheckPointRow, Cp, Cp, Guide, MapRow, R"("","Guide","Stone")" }, 3 },
 		{ "NoSystemRow", { MapRow, CheckPointRow, Cp, Cp, Guide }, 0 },
 		{ "NoCheckPointRow", { R"("System","LapNum","3")", MapRow }, 0 },
-		// The stage model runs no race on fewer than two checkpoints.
-		{ "OneCheckPoint", { R"("System","LapNum","3")", MapRow, CheckPointRow, Cp, Guide, Guide }, 0 },
+		// Guides before the second checkpoint, or before any, are passed one lap fewer.
+		{ "OneCheckPoint", { R"("System","LapNum","3")", MapRow, CheckPointRow, Cp, Guide, Guide }, 4 },
+		{ "GuidesBeforeAnyCheckPoint", { R"("System","LapNum","3")", MapRow, CheckPointRow, Guide, Guide, Guide }, 6 },
 	};
 
 	class GuideTotals : public LapRecordsFile, public testing::WithParamInterface<GuideCountCase> {};

@@ -163,7 +163,7 @@ namespace
 		const GuideCounter& guides = m_scene->hud.overlay.guides;
 		const brx::String banner = guides.recordBanner();
 		ASSERT_FALSE(banner.empty());
-		const brx::Vec2 centre = guides.bannerCentre(960, banner, m_scene->hud.timer.layout(960).sectionBackdrop);
+		const brx::Vec2 centre = guides.bannerCentre(960);
 		const brx::Rect text = guides.bannerFont(banner).region();
 		const brx::Rect menu = m_scene->pauseMenu.clearMenu.rect;
 		EXPECT_TRUE(static_cast<brx::int32>(centre.y) + text.h / 2 <= menu.y) << "banner at " << centre.y << ", menu from " << menu.y;

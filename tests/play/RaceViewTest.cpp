@@ -13,11 +13,6 @@ namespace
 {
 	using kestrova::test::RaceTest;
 
-	[[nodiscard]] bool Overlap(const brx::Rect& a, const brx::Rect& b)
-	{
-		return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-	}
-
 	struct FaceCase
 	{
 		double t;
@@ -245,8 +240,8 @@ namespace
 	}
 
 	// The lap panel at the right edge, the section panel left of it, both half a line below the
-	// top, with 20-pixel lines; the time banner at the lap panel's foot; the guide banner clear
-	// of them all.
+	// top, with 20-pixel lines; the time banner at the lap panel's foot; the guide banner under
+	// the counter.
 	TEST_F(RaceTest, TheTimePanelsAndBannersStandWhereTheirLineHeightPutsThem)
 	{
 		struct Case
@@ -285,29 +280,15 @@ namespace
 			const TimePanelLayout goal = timer.layout(W);
 			EXPECT_EQ(goal.banner, brx::Point(W - large(L"1st Record !").region().w - 20, c.lapPanelHeight + 10));
 
-			// The guide banner, centred under the counter, keeps clear of both panels and the
-			// time banner, even in its longest wording.
+			// The guide banner centres under the counter, wherever the panels stand.
 			const GuideCounter& guides = m_scene->hud.overlay.guides;
-			const brx::String longest = L"Guide Count 5th Record !!";
-			const brx::Vec2 centre = guides.bannerCentre(W, longest, l.sectionBackdrop);
-			EXPECT_EQ(centre.x, 480.0);
-			EXPECT_GE(centre.y, 2.0 * guides.iconRect.h + 20.0) << "never above its place under the counter";
-			const brx::Rect text = guides.bannerFont(longest).region();
-			const brx::Rect banner(static_cast<brx::int32>(centre.x) - text.w / 2, static_cast<brx::int32>(centre.y) - text.h / 2, text.w, text.h);
-			const brx::Rect timeBanner(goal.banner.x, goal.banner.y, large(L"1st Record !").region().w, large.height());
-			const brx::Size counter = guides.size();
-			const brx::Rect counterBackdrop(W / 2 - counter.x / 2 + guides.inset / 2, guides.inset, counter.x - guides.inset, counter.y - guides.inset);
-			for (const brx::Rect& other : { l.lapBackdrop, l.sectionBackdrop, timeBanner, counterBackdrop })
-			{
-				EXPECT_FALSE(Overlap(banner, other)) << "guide banner " << banner.x << "," << banner.y << " " << banner.w << "x" << banner.h
-													 << " meets " << other.x << "," << other.y << " " << other.w << "x" << other.h;
-			}
+			EXPECT_EQ(guides.bannerCentre(W), brx::Vec2(480, 2 * guides.iconRect.h + 20));
 			Player::Instance().raceState = 0;
 		}
 	}
 
-	// Guides to take count every lap but the first checkpoint's first pass; the warnings list
-	// an old map version and a stage that cannot start.
+	// Guides to take count every lap but the first checkpoint's first pass, in the race and in
+	// the stage select alike; the warnings list an old map version and a stage that cannot start.
 	TEST_F(RaceTest, TheGuideCounterAndWarningsFollowTheStage)
 	{
 		const auto map = [](const char* version, const char* laps, const std::string& gates) {
@@ -337,12 +318,15 @@ namespace
 			{ "an older map", map("0.2", "1", start + goal + guide), 1, { true } },
 			{ "a newer map", map("0.4", "1", start + goal), 0, { true } },
 			{ "one checkpoint only", map("0.2", "1", start + guide), 0, { true, false } },
+			{ "one checkpoint with guides, three laps", map("0.3", "3", start + guide + guide), 4, { false } },
 		};
 		for (const Case& c : cases)
 		{
 			SCOPED_TRACE(c.name);
 			enterMap(c.map);
 			EXPECT_EQ(Player::Instance().guidesToTake, c.guidesToTake);
+			// The stage select counts the same from the map file.
+			EXPECT_EQ(LapRecords::Instance().guidesToTake, c.guidesToTake);
 			EXPECT_EQ(Player::Instance().guidesTaken, 0);
 			const WarningList& warnings = m_scene->hud.overlay.warnings;
 			ASSERT_EQ(warnings.texts.size(), c.oldVersionThenProblem.size());
