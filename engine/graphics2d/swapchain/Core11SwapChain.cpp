@@ -160,9 +160,6 @@ namespace brx
 			Logger::WriteLiteral(LogLevel::Error, L"D3D11SwapChain::present() : m_swapChain->Present() Failed");
 			return false;
 		}
-		// Once the first frame is shown and again after a resize, before any input of the
-		// frame loop can ask for a screenshot at that size: a frame held up then loses no key.
-		prepareCapture();
 		if (hr == DXGI_STATUS_OCCLUDED)
 		{
 			// Nothing is shown, and vertical sync no longer paces the loop.
@@ -198,32 +195,14 @@ namespace brx
 
 	bool Core11SwapChain::captureScreen(Image& image)
 	{
-		return readBackBuffer(&image);
-	}
-
-	bool Core11SwapChain::prepareCapture()
-	{
-		return isCaptureReady() || readBackBuffer(nullptr);
-	}
-
-	bool Core11SwapChain::isCaptureReady() const
-	{
-		const D3D11RenderTarget* const targets = BrixEngine::GetGraphics()->getRenderTarget();
-		return m_stagingTexture && targets && targets->getSize() == m_captureSize;
-	}
-
-	bool Core11SwapChain::readBackBuffer(Image* const image)
-	{
 		ID3D11Texture2D* const backBuffer = stagingForBackBuffer();
 		if (!backBuffer)
 		{
 			return false;
 		}
+		++m_readBacks;
 		m_context->CopyResource(m_stagingTexture.get(), backBuffer);
-		if (image)
-		{
-			image->resize(m_captureSize.x, m_captureSize.y);
-		}
+		image.resize(m_captureSize.x, m_captureSize.y);
 		// Mapped and unmapped within the frame: a texture left mapped across presents holds
 		// the driver's command stream on it.
 		D3D11_MAPPED_SUBRESOURCE mapped = {};
@@ -232,10 +211,7 @@ namespace brx
 			Logger::WriteLiteral(LogLevel::Fail, L"Core11SwapChain::captureScreen() : m_context->Map) failed.");
 			return false;
 		}
-		if (image)
-		{
-			detail::CopyMappedRows(static_cast<const uint8*>(mapped.pData), mapped.RowPitch, *image);
-		}
+		detail::CopyMappedRows(static_cast<const uint8*>(mapped.pData), mapped.RowPitch, image);
 		m_context->Unmap(m_stagingTexture.get(), 0);
 		return true;
 	}

@@ -29,18 +29,14 @@ namespace brx
 		// the capture failed; that ends the frame loop.
 		bool present();
 
-		// Reads the back buffer into the image at once, through a staging texture kept between
-		// calls and made again only for a new size. Blocks until the GPU has the frame.
+		// Reads the back buffer into the image at once, through a staging texture made at the
+		// first call, kept between calls and made again only for a new size. Blocks until the
+		// GPU has the frame. The first call of a process also waits while the driver sets up
+		// its read-back path: that is left to the first screenshot, not put on every start.
 		bool captureScreen(Image& image);
 
-		// Makes the staging texture for the back buffer's size and reads one frame through it,
-		// so the first screenshot of a size costs what later ones do: under Wine the first
-		// read-back of a texture waits for the driver to set up its path, seconds under load.
-		// Does nothing while the texture fits. Blocks until the GPU has the frame.
-		bool prepareCapture();
-
-		// The staging texture is there for the back buffer's size.
-		[[nodiscard]] bool isCaptureReady() const;
+		// Back-buffer read-backs so far, one for each captureScreen that reached the GPU.
+		[[nodiscard]] uint64 getReadBackCount() const noexcept { return m_readBacks; }
 
 		[[nodiscard]] FrameCapture& getCapture() noexcept { return m_capture; }
 
@@ -72,6 +68,8 @@ namespace brx
 
 		ComPtr<ID3D11Texture2D> m_stagingTexture;
 
+		uint64 m_readBacks = 0;
+
 		FrameCapture m_capture;
 
 		bool readDisplayModes(IDXGIAdapter* adapter);
@@ -79,9 +77,6 @@ namespace brx
 		// The staging texture for the back buffer's size, made when it differs; the back
 		// buffer's texture, or null (logged when the texture could not be made).
 		[[nodiscard]] ID3D11Texture2D* stagingForBackBuffer();
-
-		// Copies the back buffer through the staging texture, into the image when there is one.
-		bool readBackBuffer(Image* image);
 	};
 
 	namespace detail

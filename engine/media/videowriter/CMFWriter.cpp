@@ -36,10 +36,14 @@ namespace brx
 		}
 	}
 
+	VideoWriter::CMFWriter::CMFWriter(const MFFunctions& functions)
+		: m_functions(functions)
+	{
+	}
+
 	VideoWriter::CMFWriter::~CMFWriter()
 	{
 		close();
-		m_buffer.reset();
 		m_writer.reset();
 	}
 
@@ -153,21 +157,24 @@ namespace brx
 	bool VideoWriter::CMFWriter::writeSample(const Image& image, const int64 time, const int64 duration)
 	{
 		const DWORD length = static_cast<DWORD>(m_width) * m_height * 4;
-		if (!m_buffer && FAILED(m_functions.MFCreateMemoryBuffer(length, m_buffer.put())))
+		// A buffer for each sample: the sink writer may still hold the last one (its encoder
+		// works behind it), and refilling that would change a frame already written.
+		ComPtr<IMFMediaBuffer> buffer;
+		if (FAILED(m_functions.MFCreateMemoryBuffer(length, buffer.put())))
 		{
 			return false;
 		}
 		BYTE* data = nullptr;
-		if (FAILED(m_buffer->Lock(&data, nullptr, nullptr)))
+		if (FAILED(buffer->Lock(&data, nullptr, nullptr)))
 		{
 			return false;
 		}
 		detail::PackVideoRGB32(image, m_codec == static_cast<int32>(VideoCodec::H264), data);
-		m_buffer->Unlock();
-		HRESULT hr = m_buffer->SetCurrentLength(length);
+		buffer->Unlock();
+		HRESULT hr = buffer->SetCurrentLength(length);
 		ComPtr<IMFSample> sample;
 		if (SUCCEEDED(hr)) hr = m_functions.MFCreateSample(sample.put());
-		if (SUCCEEDED(hr)) hr = sample->AddBuffer(m_buffer.get());
+		if (SUCCEEDED(hr)) hr = sample->AddBuffer(buffer.get());
 		if (SUCCEEDED(hr)) hr = sample->SetSampleTime(time);
 		if (SUCCEEDED(hr)) hr = sample->SetSampleDuration(duration);
 		if (SUCCEEDED(hr)) hr = m_writer->WriteSample(m_streamIndex, sample.get());

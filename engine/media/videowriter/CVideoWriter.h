@@ -66,6 +66,9 @@ namespace brx
 	public:
 		CMFWriter();
 
+		// Calls these entry points instead of the engine's, so that a test can stand in for some.
+		explicit CMFWriter(const MFFunctions& functions);
+
 		~CMFWriter();
 
 		CMFWriter(const CMFWriter&) = delete;
@@ -109,8 +112,6 @@ namespace brx
 		DWORD m_streamIndex = 0;
 
 		ComPtr<IMFSinkWriter> m_writer;
-
-		ComPtr<IMFMediaBuffer> m_buffer;
 
 		bool m_opened = false;
 

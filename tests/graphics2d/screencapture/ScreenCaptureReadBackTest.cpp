@@ -36,20 +36,24 @@ namespace brx
 				return image;
 			}
 
-			// Pixels of the file that differ from the picture; all of them when the sizes differ.
-			[[nodiscard]] static size_t DifferentPixels(const String& path, const Image& picture)
+			// Pixels of the image that differ from the picture; all of them when the sizes differ.
+			[[nodiscard]] static size_t DifferentPixels(const Image& image, const Image& picture)
 			{
-				const Image saved(path);
-				if (saved.size() != picture.size())
+				if (image.size() != picture.size())
 				{
 					return picture.num_pixels();
 				}
 				size_t different = 0;
-				for (size_t i = 0; i < saved.num_pixels(); ++i)
+				for (size_t i = 0; i < image.num_pixels(); ++i)
 				{
-					different += (saved.data()[i] != picture.data()[i]) ? 1 : 0;
+					different += (image.data()[i] != picture.data()[i]) ? 1 : 0;
 				}
 				return different;
+			}
+
+			[[nodiscard]] static size_t DifferentPixels(const String& path, const Image& picture)
+			{
+				return DifferentPixels(Image(path), picture);
 			}
 
 			// Frames go on, each another picture, until every answer is there, as in a frame
@@ -138,29 +142,34 @@ namespace brx
 				ASSERT_TRUE(ScreenCapture::GetFrame(frame));
 				EXPECT_FALSE(ScreenCapture::HasNewFrame());
 				ASSERT_EQ(frame.size(), size);
-				size_t different = 0;
-				for (size_t i = 0; i < frame.num_pixels(); ++i)
-				{
-					different += (frame.data()[i] != picture.data()[i]) ? 1 : 0;
-				}
-				EXPECT_EQ(different, 0u);
+				EXPECT_EQ(DifferentPixels(frame, picture), 0u);
 			}
 		}
 
-		// The first screenshot of a size must not pay for making its read-back path: that is
-		// ready once the first frame is presented, and again once the frame after a resize is.
-		TEST_F(ScreenCaptureReadBack, TheReadBackIsReadyBeforeTheFirstRequest)
+		// Frames with nothing asked read nothing back, neither the first ones nor those after
+		// a resize: the first read-back of a process holds its frame for as long as the driver
+		// takes to set up, and keeps tens of MB. The first request then reads its own frame.
+		TEST_F(ScreenCaptureReadBack, NothingIsReadBackUntilAFrameIsAsked)
 		{
 			IBrixGraphics* const graphics = BrixEngine::GetGraphics();
 			const Core11SwapChain& swapChain = *graphics->getSwapChain();
 			const Size start = graphics->getRenderTarget()->getSize();
-			const Image picture = Pattern(start);
+			ASSERT_TRUE(presentPicture(Pattern(start)));
+			ASSERT_TRUE(presentPicture(Pattern(start, 1)));
+			EXPECT_EQ(swapChain.getReadBackCount(), 0u) << "after the first frames";
+			const Size resized(333, 201);
+			ASSERT_TRUE(graphics->resizeBuffers(resized));
+			const Image picture = Pattern(resized, 2);
 			ASSERT_TRUE(presentPicture(picture));
-			EXPECT_TRUE(swapChain.isCaptureReady()) << "after the first frame";
-			ASSERT_TRUE(graphics->resizeBuffers(Size(333, 201)));
-			EXPECT_FALSE(swapChain.isCaptureReady());
-			ASSERT_TRUE(presentPicture(Pattern(Size(333, 201))));
-			EXPECT_TRUE(swapChain.isCaptureReady()) << "after the frame that follows a resize";
+			ASSERT_TRUE(presentPicture(picture));
+			EXPECT_EQ(swapChain.getReadBackCount(), 0u) << "after a resize";
+
+			ScreenCapture::RequestCurrentFrame();
+			ASSERT_TRUE(presentPicture(picture));
+			EXPECT_EQ(swapChain.getReadBackCount(), 1u);
+			Image frame;
+			ASSERT_TRUE(ScreenCapture::GetFrame(frame));
+			EXPECT_EQ(DifferentPixels(frame, picture), 0u);
 			ASSERT_TRUE(graphics->resizeBuffers(start));
 		}
 

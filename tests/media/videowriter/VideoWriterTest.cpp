@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <vfw.h>
+#include <set>
 #include <vector>
 #include "engine/data/filesystem/FileSystem.h"
 #include "engine/media/mf/MFFunctions.h"
+#include "engine/media/videowriter/CVideoWriter.h"
 #include "engine/media/videowriter/VideoWriter.h"
 #include "tests/media/support/MFEngine.h"
 #include "tests/support/LogCapture.h"
@@ -285,5 +287,110 @@ namespace brx
 		EXPECT_FALSE(writer.open(folder / L"x.wmv", { 16, 16 }, VideoCodec::WMV2, { 1, 30 }));
 		EXPECT_FALSE(writer.isOpened());
 		EXPECT_FALSE(FileSystem::Exists(folder / L"x.wmv"));
+	}
+
+	namespace
+	{
+		// A sink writer that keeps every sample written to it, as the platform's may while
+		// its encoder works behind it.
+		class HoldingSinkWriter final : public IMFSinkWriter
+		{
+		public:
+			STDMETHODIMP QueryInterface(REFIID iid, void** object) override
+			{
+				*object = (iid == IID_IUnknown || iid == IID_IMFSinkWriter) ? this : nullptr;
+				return *object ? (AddRef(), S_OK) : E_NOINTERFACE;
+			}
+
+			STDMETHODIMP_(ULONG) AddRef() override { return ++references; }
+
+			STDMETHODIMP_(ULONG) Release() override { return --references; }
+
+			STDMETHODIMP AddStream(IMFMediaType*, DWORD* index) override
+			{
+				*index = 0;
+				return S_OK;
+			}
+
+			STDMETHODIMP SetInputMediaType(DWORD, IMFMediaType*, IMFAttributes*) override { return S_OK; }
+
+			STDMETHODIMP BeginWriting() override { return S_OK; }
+
+			STDMETHODIMP WriteSample(DWORD, IMFSample* sample) override
+			{
+				sample->AddRef();
+				samples.emplace_back(sample);
+				return S_OK;
+			}
+
+			STDMETHODIMP SendStreamTick(DWORD, LONGLONG) override { return E_NOTIMPL; }
+
+			STDMETHODIMP PlaceMarker(DWORD, void*) override { return E_NOTIMPL; }
+
+			STDMETHODIMP NotifyEndOfSegment(DWORD) override { return E_NOTIMPL; }
+
+			STDMETHODIMP Flush(DWORD) override { return E_NOTIMPL; }
+
+			STDMETHODIMP Finalize() override { return S_OK; }
+
+			STDMETHODIMP GetServiceForStream(DWORD, REFGUID, REFIID, void**) override { return E_NOTIMPL; }
+
+			STDMETHODIMP GetStatistics(DWORD, MF_SINK_WRITER_STATISTICS*) override { return E_NOTIMPL; }
+
+			ULONG references = 1;
+
+			std::vector<ComPtr<IMFSample>> samples;
+		};
+
+		HoldingSinkWriter* HoldingSink = nullptr;
+
+		HRESULT WINAPI CreateHoldingSinkWriter(LPCWSTR, IMFByteStream*, IMFAttributes*, IMFSinkWriter** writer)
+		{
+			HoldingSink->AddRef();
+			*writer = HoldingSink;
+			return S_OK;
+		}
+	}
+
+	// A frame written while the sink writer still holds the ones before must not change
+	// them: each sample carries a buffer of its own with its own frame.
+	TEST(VideoWriter, EachSampleOwnsItsFrame)
+	{
+		const test::MFEngine engine;
+		ASSERT_TRUE(engine.ready());
+		MFFunctions mf;
+		ASSERT_TRUE(BrixEngine::GetMF()->getFunctions(&mf));
+		mf.MFCreateSinkWriterFromURL = CreateHoldingSinkWriter;
+		HoldingSinkWriter sink;
+		HoldingSink = &sink;
+		const test::TempFolder folder;
+		constexpr int32 Frames = 3;
+		{
+			VideoWriter::CMFWriter writer(mf);
+			ASSERT_TRUE(writer.open(folder / L"clip.mp4", { 4, 3 }, VideoCodec::H264, { 1, 30 }));
+			for (int32 n = 0; n < Frames; ++n)
+			{
+				ASSERT_TRUE(writer.writeFrame(Frame(4, 3, n))) << n;
+			}
+			EXPECT_TRUE(writer.close());
+		}
+		HoldingSink = nullptr;
+		ASSERT_EQ(sink.samples.size(), static_cast<size_t>(Frames));
+		std::set<IMFMediaBuffer*> buffers;
+		for (int32 n = 0; n < Frames; ++n)
+		{
+			SCOPED_TRACE(n);
+			ComPtr<IMFMediaBuffer> buffer;
+			ASSERT_TRUE(SUCCEEDED(sink.samples[n]->GetBufferByIndex(0, buffer.put())));
+			buffers.insert(buffer.get());
+			std::vector<uint8> expected(4 * 3 * 4);
+			detail::PackVideoRGB32(Frame(4, 3, n), true, expected.data());
+			BYTE* data = nullptr;
+			DWORD length = 0;
+			ASSERT_TRUE(SUCCEEDED(buffer->Lock(&data, nullptr, &length)));
+			EXPECT_EQ(std::vector<uint8>(data, data + length), expected);
+			buffer->Unlock();
+		}
+		EXPECT_EQ(buffers.size(), static_cast<size_t>(Frames));
 	}
 }
