@@ -92,12 +92,12 @@ brx_use_callers_wineprefix() {
 	fi
 }
 
-# A bare Xvfb has no window manager, and Wine's X11 driver waits 2 s for one each time
-# a managed window is hidden (the splash, the main window at shutdown). On the virtual
-# display we start, the private prefix's driver leaves windows unmanaged, so nothing
-# waits; no window manager is started, since one would move, decorate and focus the
-# windows tests look at. On the user's own display windows are managed as usual.
-# The prefix's registry is changed only when the setting must change.
+# A display with no window manager (a bare Xvfb, ours or the caller's) makes Wine's X11
+# driver wait 2 s for one each time a managed window is hidden (the splash, the main
+# window at shutdown). There the private prefix's driver leaves windows unmanaged, so
+# nothing waits; no window manager is started, since one would move, decorate and focus
+# the windows tests look at. On a display with a window manager windows are managed as
+# usual. The prefix's registry is changed only when the setting must change.
 brx_window_management() {
 	# The caller's own prefix keeps its settings.
 	[ -z "$using_callers_wineprefix" ] || return 0
@@ -107,11 +107,20 @@ brx_window_management() {
 		"$WINEPREFIX/user.reg" 2>/dev/null; then
 		unmanaged=1
 	fi
-	if [ -n "$started_xvfb" ] && [ -z "$unmanaged" ]; then
+	local managed=
+	if [ -z "$started_xvfb" ] && brx_display_has_window_manager; then
+		managed=1
+	fi
+	if [ -z "$managed" ] && [ -z "$unmanaged" ]; then
 		"$repo/tools/wine-exec" reg add "$key" /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1 || true
-	elif [ -z "$started_xvfb" ] && [ -n "$unmanaged" ]; then
+	elif [ -n "$managed" ] && [ -n "$unmanaged" ]; then
 		"$repo/tools/wine-exec" reg delete "$key" /v Managed /f </dev/null >/dev/null 2>&1 || true
 	fi
+}
+
+# A window manager that follows the desktop conventions names its window on the root.
+brx_display_has_window_manager() {
+	xprop -display "${DISPLAY:-}" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
 # Ends only what this script started.
