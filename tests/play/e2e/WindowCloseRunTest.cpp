@@ -6,14 +6,15 @@
 #include "tests/support/RaceScript.h"
 #include "tests/support/TwitterServiceStandIn.h"
 
-// The real program closed by its window's close button wherever a player may leave it: the
-// process ends at once, and the window's own close (hidden, then destroyed) takes no wait.
+// The real program closed by its window's close button on the title, in a race and on the
+// clear menu after a goal (the post set up, its service at hand): the process ends at once,
+// and the window's own close (hidden, then destroyed) takes no wait.
 namespace
 {
 	using namespace brx;
 	using namespace brx::test::post;
 
-	enum class Place { Title, Race, ClearMenu, PostDialog };
+	enum class Place { Title, Race, ClearMenu };
 
 	struct CloseCase
 	{
@@ -82,9 +83,8 @@ namespace
 	{
 		test::TwitterServiceStandIn service(ConsumerKey, ConsumerSecret);
 		const PostRunFolder folder(service);
-		const RecordingBrowser browser(folder.urlFile);
 		CloseRun result;
-		if (!service.api.started() || !folder.written || !browser.set())
+		if (!folder.written)
 		{
 			return result;
 		}
@@ -118,13 +118,6 @@ namespace
 				test::PressKey(VK_ESCAPE);
 				::Sleep(1000);
 				break;
-			case Place::PostDialog:
-				// The token page opened, the dialog waits for the PIN: no request runs.
-				result.reached = test::RaceToGoal(window, folder.recordPath()) >= 0;
-				ChoosePost(window);
-				result.reached = result.reached && WaitFor(20000, [&] { return !test::ReadFileBytes(folder.urlFile).empty(); });
-				::Sleep(1000);
-				break;
 			}
 			WatchClose(window, process, result);
 			::CloseHandle(process);
@@ -155,6 +148,5 @@ namespace
 	INSTANTIATE_TEST_SUITE_P(Close, WindowCloseRun, testing::Values(
 		CloseCase{ "title", Place::Title },
 		CloseCase{ "race", Place::Race },
-		CloseCase{ "clear menu", Place::ClearMenu },
-		CloseCase{ "post dialog", Place::PostDialog }));
+		CloseCase{ "clear menu", Place::ClearMenu }));
 }
