@@ -201,13 +201,6 @@ bool LapRecords::readRecordFile(const brx::String& folder)
 
 	// Every row under a header stays in its list, so the next finish writes it back.
 	const ListRows rows = SortRows(reader);
-	for (const auto& [found, header] : { std::pair{ rows.timeHeader, TimeHeader }, std::pair{ rows.guideHeader, GuideHeader } })
-	{
-		if (!found)
-		{
-			PrintError(brx::String(L"RecordSectionMissing!") + header + L":" + folder);
-		}
-	}
 	ReadList(reader, rows, rows.times, L"TimeRank", true, timeRecords);
 	ReadList(reader, rows, rows.guides, L"GuideRank", false, guideRecords);
 	return true;

@@ -386,15 +386,16 @@ namespace
 	INSTANTIATE_TEST_SUITE_P(Files, DamagedRecordFiles, testing::ValuesIn(DamagedFiles),
 		[](const testing::TestParamInfo<DamagedFileCase>& info) { return info.param.name; });
 
-	// A lost header costs only its own section: the other keeps its results through the next finish.
+	// A lost header costs only its own section, silently: the other keeps its results through the next finish.
 	TEST_F(LapRecordsFile, ALostHeaderKeepsTheOtherSection)
 	{
 		const std::vector<RecordEntry> times{ Entry(1, 1000), Entry(2, 2000), Entry(0, 3000), Entry(3, 4000), Entry(0, 5000) };
+		ASSERT_TRUE(test::WriteFileBytes(folder / L"map.csv", SmallMap));
 		ASSERT_TRUE(test::WriteFileBytes(recordPath(), "\xEF\xBB\xBF" + Section("TimeRecord", times)));
 		records.load(folder.path());
 		EXPECT_EQ(Vector(records.timeRecords), times);
 		EXPECT_EQ(Vector(records.guideRecords), FiveEmpty);
-		EXPECT_NE(console.text().find(L"<<<ERROR!>>>RecordSectionMissing!GuideCountRecord:" + folder.path() + L"\n"), String::npos);
+		EXPECT_EQ(console.text().find(L"<<<ERROR!>>>"), String::npos) << console.text().narrow();
 
 		EXPECT_TRUE(records.registerResult(1500, 1));
 		std::vector<RecordEntry> newTimes(times);
@@ -408,9 +409,11 @@ namespace
 		// The guide section alone is read through its own header.
 		const std::vector<RecordEntry> guides{ Entry(4, 100), Entry(3, 200) };
 		ASSERT_TRUE(test::WriteFileBytes(recordPath(), "\xEF\xBB\xBF" + Section("GuideCountRecord", guides)));
+		console.clear();
 		records.load(folder.path());
 		EXPECT_EQ(Vector(records.timeRecords), FiveEmpty);
 		EXPECT_EQ(Vector(records.guideRecords), Filled(guides));
+		EXPECT_EQ(console.text().find(L"<<<ERROR!>>>"), String::npos) << console.text().narrow();
 	}
 
 	// Each section ends where the other begins, whichever comes first.
