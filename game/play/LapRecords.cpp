@@ -71,19 +71,24 @@ namespace
 		}
 	}
 
-	// A data row and the number its list prints it under.
+	// A data row, the number its list prints it under and the header whose cells name its columns.
 	struct ListRow
 	{
 		brx::int32 row;
 
 		brx::int32 rank;
+
+		size_t header;
 	};
 
 	// The data rows of a record file by the list they belong to. A row belongs to the list of
 	// the nearest header above it, so a repeated header neither hides rows nor moves them into
-	// the other list; a row under no header belongs to no list.
+	// the other list; a row under no header belongs to no list. Each row is read through the
+	// cells of its own header: a repeated header may name the columns in another order.
 	struct ListRows
 	{
+		std::vector<CSVSection> headers;
+
 		std::vector<ListRow> times;
 
 		std::vector<ListRow> guides;
@@ -108,15 +113,18 @@ namespace
 				(time ? lists.timeHeader : lists.guideHeader) = true;
 				current = time ? &lists.times : &lists.guides;
 				headerRow = row;
+				lists.headers.emplace_back().addColumns(reader, row);
 			}
 			else if (first.isEmpty())
 			{
-				current->push_back({ row, row - headerRow });
+				// Rows above every header take the first header, the one below them.
+				current->push_back({ row, row - headerRow, lists.headers.empty() ? 0 : lists.headers.size() - 1 });
 			}
 		}
 
 		// The program writes the time list first, so rows above a file's only header, the
-		// guide header, are the time list whose header line was lost.
+		// guide header, are the time list whose header line was lost; the guide header right
+		// below them was written with it and names its columns.
 		if (!lists.timeHeader && lists.guideHeader)
 		{
 			lists.times = std::move(above);
@@ -124,18 +132,19 @@ namespace
 		return lists;
 	}
 
-	// The entries of the rows, read through the given column names, padded with empty ones to
-	// five: a short list would take no result at its missing places and be written back short.
-	// A longer list keeps every row.
-	void ReadList(const brx::CSVReader& reader, const std::vector<ListRow>& rows, const CSVSection& columns,
+	// The entries of the rows, each read through its header's column names, padded with empty
+	// ones to five: a short list would take no result at its missing places and be written back
+	// short. A longer list keeps every row.
+	void ReadList(const brx::CSVReader& reader, const ListRows& lists, const std::vector<ListRow>& rows,
 		const wchar_t* rankLabel, const bool rankInFile, brx::Array<RecordEntry>& list)
 	{
-		const brx::int32 timeColumn = columns.column(L"Time");
-		const brx::int32 guideColumn = columns.column(L"GuideCount");
-		const brx::int32 styleColumn = columns.column(L"Style");
-
 		for (const ListRow& at : rows)
 		{
+			const CSVSection& columns = lists.headers[at.header];
+			const brx::int32 timeColumn = columns.column(L"Time");
+			const brx::int32 guideColumn = columns.column(L"GuideCount");
+			const brx::int32 styleColumn = columns.column(L"Style");
+
 			const brx::String styleText = reader.get<brx::String>(at.row, styleColumn);
 			ConsoleOut(rankLabel + brx::ToString(rankInFile ? at.row : at.rank) + L":" + reader.get<brx::String>(at.row, timeColumn)
 				+ L"," + reader.get<brx::String>(at.row, guideColumn) + L"," + styleText + L"\n");
@@ -190,23 +199,10 @@ bool LapRecords::readRecordFile(const brx::String& folder)
 	guideRecords.clear();
 	guidesToTake = 0;
 
-	// Both lists are read through the time header's column names; without it, through the
-	// guide header's, which names the same columns.
-	const CSVSection timeSection(reader, TimeHeader, GuideHeader);
-	const CSVSection guideSection(reader, GuideHeader, TimeHeader);
-	const CSVSection& columns = timeSection.found() ? timeSection : guideSection;
-
 	// Every row under a header stays in its list, so the next finish writes it back.
 	const ListRows rows = SortRows(reader);
-	for (const auto& [found, header] : { std::pair{ rows.timeHeader, TimeHeader }, std::pair{ rows.guideHeader, GuideHeader } })
-	{
-		if (!found)
-		{
-			PrintError(brx::String(L"RecordSectionMissing!") + header + L":" + folder);
-		}
-	}
-	ReadList(reader, rows.times, columns, L"TimeRank", true, timeRecords);
-	ReadList(reader, rows.guides, columns, L"GuideRank", false, guideRecords);
+	ReadList(reader, rows, rows.times, L"TimeRank", true, timeRecords);
+	ReadList(reader, rows, rows.guides, L"GuideRank", false, guideRecords);
 	return true;
 }
 

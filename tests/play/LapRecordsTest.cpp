@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 #include "engine/core/format/Format.h"
@@ -7,6 +8,12 @@
 #include "game/play/StageData.h"
 #include "tests/support/ConsoleCapture.h"
 #include "tests/support/TempFolder.h"
+
+// Entries as a failure shows them.
+void PrintTo(const RecordEntry& e, std::ostream* out)
+{
+	*out << "{" << e.guideCount << " guides, " << e.time << " ms, style " << static_cast<int>(e.style) << "}";
+}
 
 namespace
 {
@@ -23,25 +30,53 @@ namespace
 		return std::vector<RecordEntry>(list.begin(), list.end());
 	}
 
-	std::string Row(const RecordEntry& e)
+	// The column names of a header, in the order its rows give the values.
+	using Columns = std::vector<std::string>;
+
+	// The order the game writes.
+	const Columns Written{ "Time", "GuideCount", "Style" };
+
+	std::string Cell(const RecordEntry& e, const std::string& column)
 	{
-		return "\"\",\"" + std::to_string(static_cast<int>(e.time)) + "\",\"" + std::to_string(e.guideCount) + "\",\""
-			+ (e.style == EnumStyle::HookShooter ? "HookShooter" : "Archetype") + "\"\r\n";
+		if (column == "Time")
+		{
+			return std::to_string(static_cast<int>(e.time));
+		}
+		if (column == "GuideCount")
+		{
+			return std::to_string(e.guideCount);
+		}
+		return (e.style == EnumStyle::HookShooter) ? "HookShooter" : "Archetype";
 	}
 
-	std::string Rows(const std::vector<RecordEntry>& list)
+	std::string Row(const RecordEntry& e, const Columns& columns = Written)
+	{
+		std::string text = "\"\"";
+		for (const std::string& column : columns)
+		{
+			text += ",\"" + Cell(e, column) + "\"";
+		}
+		return text + "\r\n";
+	}
+
+	std::string Rows(const std::vector<RecordEntry>& list, const Columns& columns = Written)
 	{
 		std::string text;
 		for (const RecordEntry& e : list)
 		{
-			text += Row(e);
+			text += Row(e, columns);
 		}
 		return text;
 	}
 
-	std::string Section(const char* header, const std::vector<RecordEntry>& list)
+	std::string Section(const char* header, const std::vector<RecordEntry>& list, const Columns& columns = Written)
 	{
-		return std::string("\"") + header + "\",\"Time\",\"GuideCount\",\"Style\"\r\n" + Rows(list);
+		std::string text = std::string("\"") + header + "\"";
+		for (const std::string& column : columns)
+		{
+			text += ",\"" + column + "\"";
+		}
+		return text + "\r\n" + Rows(list, columns);
 	}
 
 	// A record file as the game writes it.
@@ -259,6 +294,16 @@ namespace
 		return wide;
 	}
 
+	// Column orders other than the written one, as a hand-edited or pieced-together file has them.
+	const Columns Reversed{ "Style", "GuideCount", "Time" };
+	const Columns GuidesFirst{ "GuideCount", "Style", "Time" };
+
+	// Lists whose entries tell every column apart.
+	const std::vector<RecordEntry> MixedTimes{ Entry(1, 1000, EnumStyle::HookShooter), Entry(2, 2000), Entry(0, 3000, EnumStyle::HookShooter),
+		Entry(3, 4000), Entry(7, 9500, EnumStyle::HookShooter) };
+	const std::vector<RecordEntry> MixedGuides{ Entry(9, 9000), Entry(8, 8000, EnumStyle::HookShooter), Entry(8, 9500), Entry(2, 7000),
+		Entry(1, 100, EnumStyle::HookShooter) };
+
 	const DamagedFileCase DamagedFiles[] = {
 		// Lists shorter than five are filled up with empty entries.
 		{ "ShortSections", RecordFile({ Entry(1, 1000), Entry(0, 2000) }, { Entry(4, 3000) }),
@@ -292,6 +337,23 @@ namespace
 		{ "GuideHeaderLostBetweenLongLists", "\xEF\xBB\xBF" + Section("TimeRecord", LongTimes) + Rows(LongGuides),
 			Join(LongTimes, LongGuides), FiveEmpty },
 		{ "TimeHeaderLostAfterTheGuides", Section("GuideCountRecord", OtherGuides) + Rows(Times), FiveEmpty, Join(OtherGuides, Times) },
+		// Each row is read through the cells of the header it stands under, whatever the other
+		// headers' column order.
+		{ "TimeHeaderRepeatedInAnotherOrder", "\xEF\xBB\xBF" + Section("TimeRecord", Slice(MixedTimes, 0, 3)) + Section("GuideCountRecord", MixedGuides)
+			+ Section("TimeRecord", Slice(MixedTimes, 3, 5), Reversed), MixedTimes, MixedGuides },
+		{ "GuideHeaderRepeatedInAnotherOrder", "\xEF\xBB\xBF" + Section("TimeRecord", MixedTimes) + Section("GuideCountRecord", Slice(MixedGuides, 0, 3))
+			+ Section("GuideCountRecord", Slice(MixedGuides, 3, 5), GuidesFirst), MixedTimes, MixedGuides },
+		{ "BothHeadersRepeatedInOtherOrders", Section("GuideCountRecord", Slice(MixedGuides, 0, 1), GuidesFirst)
+			+ Section("TimeRecord", Slice(MixedTimes, 0, 2), Reversed) + Section("GuideCountRecord", Slice(MixedGuides, 1, 5))
+			+ Section("TimeRecord", Slice(MixedTimes, 2, 5), GuidesFirst), MixedTimes, MixedGuides },
+		// Rows above a lone guide header go with the guide header right below them.
+		{ "TimeHeaderLostAboveGuideHeadersInTwoOrders", "\xEF\xBB\xBF" + Rows(MixedTimes, Reversed)
+			+ Section("GuideCountRecord", Slice(MixedGuides, 0, 2), Reversed) + Section("GuideCountRecord", Slice(MixedGuides, 2, 5)),
+			MixedTimes, MixedGuides },
+		// A column its own header does not name reads as missing, though another header names it.
+		{ "RepeatedHeaderWithoutAColumnName", "\xEF\xBB\xBF" + Section("TimeRecord", Slice(MixedTimes, 0, 4)) + Section("GuideCountRecord", MixedGuides)
+			+ "\"TimeRecord\",\"Time\",\"GuideCount\",\"Note\"\r\n" + Rows({ Entry(7, 9500, EnumStyle::HookShooter) }),
+			Join(Slice(MixedTimes, 0, 4), { Entry(7, 9500) }), MixedGuides },
 		// Without a header no row belongs to a list.
 		{ "BothHeadersLost", "\xEF\xBB\xBF" + Rows(Times) + Rows(OtherGuides), FiveEmpty, FiveEmpty },
 		{ "Utf16WithoutByteOrderMark", Utf16(Section("TimeRecord", Times) + Section("GuideCountRecord", OtherGuides)), FiveEmpty, FiveEmpty },
@@ -324,15 +386,16 @@ namespace
 	INSTANTIATE_TEST_SUITE_P(Files, DamagedRecordFiles, testing::ValuesIn(DamagedFiles),
 		[](const testing::TestParamInfo<DamagedFileCase>& info) { return info.param.name; });
 
-	// A lost header costs only its own section: the other keeps its results through the next finish.
+	// A lost header costs only its own section, silently: the other keeps its results through the next finish.
 	TEST_F(LapRecordsFile, ALostHeaderKeepsTheOtherSection)
 	{
 		const std::vector<RecordEntry> times{ Entry(1, 1000), Entry(2, 2000), Entry(0, 3000), Entry(3, 4000), Entry(0, 5000) };
+		ASSERT_TRUE(test::WriteFileBytes(folder / L"map.csv", SmallMap));
 		ASSERT_TRUE(test::WriteFileBytes(recordPath(), "\xEF\xBB\xBF" + Section("TimeRecord", times)));
 		records.load(folder.path());
 		EXPECT_EQ(Vector(records.timeRecords), times);
 		EXPECT_EQ(Vector(records.guideRecords), FiveEmpty);
-		EXPECT_NE(console.text().find(L"<<<ERROR!>>>RecordSectionMissing!GuideCountRecord:" + folder.path() + L"\n"), String::npos);
+		EXPECT_EQ(console.text().find(L"<<<ERROR!>>>"), String::npos) << console.text().narrow();
 
 		EXPECT_TRUE(records.registerResult(1500, 1));
 		std::vector<RecordEntry> newTimes(times);
@@ -346,9 +409,11 @@ namespace
 		// The guide section alone is read through its own header.
 		const std::vector<RecordEntry> guides{ Entry(4, 100), Entry(3, 200) };
 		ASSERT_TRUE(test::WriteFileBytes(recordPath(), "\xEF\xBB\xBF" + Section("GuideCountRecord", guides)));
+		console.clear();
 		records.load(folder.path());
 		EXPECT_EQ(Vector(records.timeRecords), FiveEmpty);
 		EXPECT_EQ(Vector(records.guideRecords), Filled(guides));
+		EXPECT_EQ(console.text().find(L"<<<ERROR!>>>"), String::npos) << console.text().narrow();
 	}
 
 	// Each section ends where the other begins, whichever comes first.
