@@ -44,7 +44,7 @@ namespace brx
 		// Hands the event's behaviour of this type, when it has one, to the component.
 		template <class Record>
 		void ReadBehavior(const eyex::Functions& f, const eyex::Handle event, const int32_t type,
-			int32_t(WINAPI* const params)(eyex::Handle, Record*), IBrixTobiiEyeX& tracker, void (IBrixTobiiEyeX::*store)(const Record&))
+			int32_t(__cdecl* const params)(eyex::Handle, Record*), IBrixTobiiEyeX& tracker, void (IBrixTobiiEyeX::*store)(const Record&))
 		{
 			eyex::Handle behavior = nullptr;
 			if (f.txGetEventBehavior(event, &behavior, type) != eyex::ResultOk)
@@ -148,8 +148,10 @@ namespace brx
 		eyex::Handle behavior = nullptr;
 		const eyex::DataBehaviorParams params = { eyex::DataModeFiltered };
 		const bool created = m_functions.txCreateGlobalInteractorSnapshot(m_context, "Brix-EyeX", &g_snapshot, &interactor) == eyex::ResultOk;
+		// The eye-position behaviour is what makes eye-position events arrive; the other two
+		// behaviours come with their parameters.
 		const bool done = created
-			&& m_functions.txCreateInteractorBehavior(interactor, &behavior, eyex::InteractorBehaviorData) == eyex::ResultOk
+			&& m_functions.txCreateInteractorBehavior(interactor, &behavior, eyex::BehaviorEyePositionData) == eyex::ResultOk
 			&& m_functions.txCreateGazePointDataBehavior(interactor, &params) == eyex::ResultOk
 			&& m_functions.txCreateFixationDataBehavior(interactor, &params) == eyex::ResultOk;
 		if (behavior)
@@ -322,7 +324,7 @@ namespace brx
 		return true;
 	}
 
-	void WINAPI CTobiiEyeX::connectionStateHandler(const int32_t state, void*)
+	void __cdecl CTobiiEyeX::connectionStateHandler(const int32_t state, void*)
 	{
 		IBrixTobiiEyeX* const tracker = EyeTracker();
 		if (!tracker || state != eyex::ConnectionConnected)
@@ -338,7 +340,7 @@ namespace brx
 		}
 	}
 
-	void WINAPI CTobiiEyeX::snapshotCommitted(const eyex::Handle asyncData, void*)
+	void __cdecl CTobiiEyeX::snapshotCommitted(const eyex::Handle asyncData, void*)
 	{
 		IBrixTobiiEyeX* const tracker = EyeTracker();
 		if (!tracker)
@@ -349,7 +351,7 @@ namespace brx
 		tracker->getFunctions()->txGetAsyncDataResultCode(asyncData, &code);
 	}
 
-	void WINAPI CTobiiEyeX::stateHandler(const eyex::Handle asyncData, void*)
+	void __cdecl CTobiiEyeX::stateHandler(const eyex::Handle asyncData, void*)
 	{
 		IBrixTobiiEyeX* const tracker = EyeTracker();
 		if (!tracker)
@@ -383,7 +385,7 @@ namespace brx
 		f.txReleaseObject(&state);
 	}
 
-	void WINAPI CTobiiEyeX::eventHandler(const eyex::Handle asyncData, void*)
+	void __cdecl CTobiiEyeX::eventHandler(const eyex::Handle asyncData, void*)
 	{
 		IBrixTobiiEyeX* const tracker = EyeTracker();
 		if (!tracker)

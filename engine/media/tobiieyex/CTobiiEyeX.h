@@ -86,13 +86,13 @@ namespace brx
 		bool getState(EyeXState& state) override;
 
 		// The client library's handlers; they reach the component through the engine.
-		static void WINAPI connectionStateHandler(int32_t state, void* user);
+		static void __cdecl connectionStateHandler(int32_t state, void* user);
 
-		static void WINAPI snapshotCommitted(eyex::Handle asyncData, void* user);
+		static void __cdecl snapshotCommitted(eyex::Handle asyncData, void* user);
 
-		static void WINAPI stateHandler(eyex::Handle asyncData, void* user);
+		static void __cdecl stateHandler(eyex::Handle asyncData, void* user);
 
-		static void WINAPI eventHandler(eyex::Handle asyncData, void* user);
+		static void __cdecl eventHandler(eyex::Handle asyncData, void* user);
 
 	private:
 		HMODULE m_library = nullptr;

@@ -1,8 +1,14 @@
 // A stand-in for the eye tracker's client library: one context whose connection, states and
 // data events the tests script through the StandIn* exports. Like the library it calls the
 // registered handlers from a thread of its own.
+//
+// Its exports, callbacks and records are declared here from the library's own interface, not
+// from the engine's: the engine's declarations must meet them as they would meet the library.
+// The library's functions and callbacks are __cdecl (on x86_64 the one convention).
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -10,41 +16,112 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <type_traits>
-#include "engine/media/tobiieyex/EyeXRuntime.h"
 
-using namespace brx::eyex;
-
-namespace brx::eyex
+namespace
 {
+	struct Object;
+
+	struct Context
+	{
+	};
+
+	using Result = int32_t;
+	using Handle = Object*;
+	using ConstHandle = const Object*;
+	using ContextHandle = Context*;
+	using Ticket = int32_t;
+
+	constexpr Result ResultOk = 2;
+
+	constexpr int32_t ConnectionConnected = 1;
+	constexpr int32_t ConnectionDisconnected = 2;
+
+	constexpr int32_t BehaviorGazePointData = 1;
+	constexpr int32_t BehaviorEyePositionData = 2;
+	constexpr int32_t BehaviorFixationData = 6;
+
+	constexpr int32_t GazePointLightlyFiltered = 2;
+	constexpr int32_t FixationSlow = 2;
+
+	using ConnectionStateChangedCallback = void(__cdecl*)(int32_t state, void* user);
+	using AsyncDataCallback = void(__cdecl*)(ConstHandle asyncData, void* user);
+
+	// The records as the library lays them out: no packing, a double aligned to 8.
+	struct EyePositionParams
+	{
+		double timestamp;
+		int32_t hasLeftEyePosition;
+		int32_t hasRightEyePosition;
+		double leftEye[3];
+		double leftEyeNormalized[3];
+		double rightEye[3];
+		double rightEyeNormalized[3];
+	};
+
+	struct GazePointParams
+	{
+		int32_t gazePointDataMode;
+		double timestamp;
+		double x;
+		double y;
+	};
+
+	struct FixationParams
+	{
+		int32_t fixationDataMode;
+		int32_t eventType;
+		double timestamp;
+		double x;
+		double y;
+	};
+
+	struct DataModeParams
+	{
+		int32_t mode;
+	};
+
+	struct Size2
+	{
+		double width;
+		double height;
+	};
+
+	static_assert(sizeof(EyePositionParams) == 112 && offsetof(EyePositionParams, hasLeftEyePosition) == 8
+		&& offsetof(EyePositionParams, hasRightEyePosition) == 12 && offsetof(EyePositionParams, leftEye) == 16
+		&& offsetof(EyePositionParams, leftEyeNormalized) == 40 && offsetof(EyePositionParams, rightEye) == 64
+		&& offsetof(EyePositionParams, rightEyeNormalized) == 88);
+	static_assert(sizeof(GazePointParams) == 32 && offsetof(GazePointParams, timestamp) == 8 && offsetof(GazePointParams, x) == 16
+		&& offsetof(GazePointParams, y) == 24);
+	static_assert(sizeof(FixationParams) == 32 && offsetof(FixationParams, eventType) == 4
+		&& offsetof(FixationParams, timestamp) == 8 && offsetof(FixationParams, x) == 16 && offsetof(FixationParams, y) == 24);
+	static_assert(sizeof(DataModeParams) == 4);
+	static_assert(sizeof(Size2) == 16 && offsetof(Size2, height) == 8);
+
 	struct Object
 	{
 		enum class Kind { Snapshot, Interactor, Behavior, Event, AsyncData, StateBag } kind;
 
 		int32_t behaviorType = 0;
 		bool hasEyes = false, hasGaze = false, hasFixation = false;
-		EyePositionRecord eyes = {};
-		PointRecord gaze = {};
-		PointRecord fixation = {};
+		EyePositionParams eyes = {};
+		GazePointParams gaze = {};
+		FixationParams fixation = {};
 
-		int32_t resultCode = ResultOk;
+		Result resultCode = ResultOk;
 		Object* content = nullptr;
-		bool contentTaken = false;
+		// Taken through a const handle, as the library hands async data out.
+		mutable bool contentTaken = false;
 
 		std::map<std::string, Size2> sizes;
 		std::map<std::string, int32_t> integers;
-	};
-
-	struct Context
-	{
 	};
 }
 
 namespace
 {
-	constexpr int32_t Failure = 8;
-	constexpr int32_t NotFound = 6;
-	constexpr int32_t ConnectionDisconnected = 2;
+	// Failure codes: the engine tells only success from the rest.
+	constexpr Result Failure = 8;
+	constexpr Result NotFound = 6;
 
 	std::atomic<int> g_live{ 0 };
 
@@ -142,7 +219,7 @@ namespace
 
 	struct Handler
 	{
-		AsyncDataHandler function = nullptr;
+		AsyncDataCallback function = nullptr;
 		void* user = nullptr;
 	};
 
@@ -151,7 +228,7 @@ namespace
 		std::mutex mutex;
 		std::map<std::string, int> calls;
 		std::string failing;
-		ConnectionStateHandler connectionHandler = nullptr;
+		ConnectionStateChangedCallback connectionHandler = nullptr;
 		void* connectionUser = nullptr;
 		Handler eventHandler;
 		std::multimap<std::string, Handler> stateHandlers;
@@ -173,7 +250,7 @@ namespace
 	}
 
 	// Hands the handler the async data on the worker thread; content it did not take is dropped with it.
-	void PostAsync(const Handler handler, const int32_t code, Object* content)
+	void PostAsync(const Handler handler, const Result code, Object* content)
 	{
 		g_worker.post([handler, code, content] {
 			// The library's own: not counted among the objects handed out.
@@ -198,15 +275,13 @@ namespace
 }
 
 #define STANDIN_EXPORT extern "C" __declspec(dllexport)
-#define CHECK_SIGNATURE(name, type) static_assert(std::is_same_v<decltype(&name), type>)
 
-STANDIN_EXPORT int32_t WINAPI txInitializeEyeX(int32_t, const void*, const void*, const void*, const void*)
+STANDIN_EXPORT Result __cdecl txInitializeEyeX(int32_t, const void*, const void*, const void*, const void*)
 {
 	return Fails("txInitializeEyeX") ? Failure : ResultOk;
 }
-CHECK_SIGNATURE(txInitializeEyeX, InitializeEyeX);
 
-STANDIN_EXPORT int32_t WINAPI txCreateContext(ContextHandle* context, int32_t)
+STANDIN_EXPORT Result __cdecl txCreateContext(ContextHandle* context, int32_t)
 {
 	if (Fails("txCreateContext"))
 	{
@@ -216,9 +291,8 @@ STANDIN_EXPORT int32_t WINAPI txCreateContext(ContextHandle* context, int32_t)
 	g_worker.start();
 	return ResultOk;
 }
-CHECK_SIGNATURE(txCreateContext, CreateContext);
 
-STANDIN_EXPORT int32_t WINAPI txCreateGlobalInteractorSnapshot(ContextHandle, const char* interactorId, Handle* snapshot, Handle* interactor)
+STANDIN_EXPORT Result __cdecl txCreateGlobalInteractorSnapshot(ContextHandle, const char* interactorId, Handle* snapshot, Handle* interactor)
 {
 	if (Fails("txCreateGlobalInteractorSnapshot") || !interactorId)
 	{
@@ -228,32 +302,28 @@ STANDIN_EXPORT int32_t WINAPI txCreateGlobalInteractorSnapshot(ContextHandle, co
 	*interactor = NewObject(Object::Kind::Interactor);
 	return ResultOk;
 }
-CHECK_SIGNATURE(txCreateGlobalInteractorSnapshot, CreateGlobalInteractorSnapshot);
 
-STANDIN_EXPORT int32_t WINAPI txCreateInteractorBehavior(Handle interactor, Handle* behavior, int32_t type)
+STANDIN_EXPORT Result __cdecl txCreateInteractorBehavior(Handle interactor, Handle* behavior, int32_t type)
 {
-	if (Fails("txCreateInteractorBehavior") || !interactor || type != InteractorBehaviorData)
+	if (Fails("txCreateInteractorBehavior") || !interactor || type != BehaviorEyePositionData)
 	{
 		return Failure;
 	}
 	*behavior = NewObject(Object::Kind::Behavior);
 	return ResultOk;
 }
-CHECK_SIGNATURE(txCreateInteractorBehavior, CreateInteractorBehavior);
 
-STANDIN_EXPORT int32_t WINAPI txCreateGazePointDataBehavior(Handle interactor, const DataBehaviorParams* params)
+STANDIN_EXPORT Result __cdecl txCreateGazePointDataBehavior(Handle interactor, const DataModeParams* params)
 {
-	return Fails("txCreateGazePointDataBehavior") || !interactor || params->mode != DataModeFiltered ? Failure : ResultOk;
+	return Fails("txCreateGazePointDataBehavior") || !interactor || params->mode != GazePointLightlyFiltered ? Failure : ResultOk;
 }
-CHECK_SIGNATURE(txCreateGazePointDataBehavior, CreateGazePointDataBehavior);
 
-STANDIN_EXPORT int32_t WINAPI txCreateFixationDataBehavior(Handle interactor, const DataBehaviorParams* params)
+STANDIN_EXPORT Result __cdecl txCreateFixationDataBehavior(Handle interactor, const DataModeParams* params)
 {
-	return Fails("txCreateFixationDataBehavior") || !interactor || params->mode != DataModeFiltered ? Failure : ResultOk;
+	return Fails("txCreateFixationDataBehavior") || !interactor || params->mode != FixationSlow ? Failure : ResultOk;
 }
-CHECK_SIGNATURE(txCreateFixationDataBehavior, CreateFixationDataBehavior);
 
-STANDIN_EXPORT int32_t WINAPI txReleaseObject(Handle* object)
+STANDIN_EXPORT Result __cdecl txReleaseObject(Handle* object)
 {
 	Fails("txReleaseObject");
 	if (!object || !*object)
@@ -265,9 +335,8 @@ STANDIN_EXPORT int32_t WINAPI txReleaseObject(Handle* object)
 	*object = nullptr;
 	return ResultOk;
 }
-CHECK_SIGNATURE(txReleaseObject, ReleaseObject);
 
-STANDIN_EXPORT int32_t WINAPI txRegisterConnectionStateChangedHandler(ContextHandle, Ticket* ticket, ConnectionStateHandler handler, void* user)
+STANDIN_EXPORT Result __cdecl txRegisterConnectionStateChangedHandler(ContextHandle, Ticket* ticket, ConnectionStateChangedCallback handler, void* user)
 {
 	if (Fails("txRegisterConnectionStateChangedHandler"))
 	{
@@ -279,9 +348,8 @@ STANDIN_EXPORT int32_t WINAPI txRegisterConnectionStateChangedHandler(ContextHan
 	*ticket = 1;
 	return ResultOk;
 }
-CHECK_SIGNATURE(txRegisterConnectionStateChangedHandler, RegisterConnectionStateChangedHandler);
 
-STANDIN_EXPORT int32_t WINAPI txRegisterEventHandler(ContextHandle, Ticket* ticket, AsyncDataHandler handler, void* user)
+STANDIN_EXPORT Result __cdecl txRegisterEventHandler(ContextHandle, Ticket* ticket, AsyncDataCallback handler, void* user)
 {
 	if (Fails("txRegisterEventHandler"))
 	{
@@ -292,9 +360,8 @@ STANDIN_EXPORT int32_t WINAPI txRegisterEventHandler(ContextHandle, Ticket* tick
 	*ticket = 2;
 	return ResultOk;
 }
-CHECK_SIGNATURE(txRegisterEventHandler, RegisterEventHandler);
 
-STANDIN_EXPORT int32_t WINAPI txRegisterStateChangedHandler(ContextHandle, Ticket* ticket, const char* path, AsyncDataHandler handler, void* user)
+STANDIN_EXPORT Result __cdecl txRegisterStateChangedHandler(ContextHandle, Ticket* ticket, const char* path, AsyncDataCallback handler, void* user)
 {
 	if (Fails("txRegisterStateChangedHandler"))
 	{
@@ -305,11 +372,10 @@ STANDIN_EXPORT int32_t WINAPI txRegisterStateChangedHandler(ContextHandle, Ticke
 	*ticket = 3;
 	return ResultOk;
 }
-CHECK_SIGNATURE(txRegisterStateChangedHandler, RegisterStateChangedHandler);
 
 static void PostConnectionState(const int32_t state)
 {
-	ConnectionStateHandler handler = nullptr;
+	ConnectionStateChangedCallback handler = nullptr;
 	void* user = nullptr;
 	{
 		std::lock_guard<std::mutex> lock(g_state.mutex);
@@ -322,7 +388,7 @@ static void PostConnectionState(const int32_t state)
 	}
 }
 
-STANDIN_EXPORT int32_t WINAPI txEnableConnection(ContextHandle)
+STANDIN_EXPORT Result __cdecl txEnableConnection(ContextHandle)
 {
 	if (Fails("txEnableConnection"))
 	{
@@ -332,9 +398,8 @@ STANDIN_EXPORT int32_t WINAPI txEnableConnection(ContextHandle)
 	PostConnectionState(ConnectionConnected);
 	return ResultOk;
 }
-CHECK_SIGNATURE(txEnableConnection, EnableConnection);
 
-STANDIN_EXPORT int32_t WINAPI txDisableConnection(ContextHandle)
+STANDIN_EXPORT Result __cdecl txDisableConnection(ContextHandle)
 {
 	if (Fails("txDisableConnection"))
 	{
@@ -344,9 +409,8 @@ STANDIN_EXPORT int32_t WINAPI txDisableConnection(ContextHandle)
 	PostConnectionState(ConnectionDisconnected);
 	return ResultOk;
 }
-CHECK_SIGNATURE(txDisableConnection, DisableConnection);
 
-STANDIN_EXPORT int32_t WINAPI txGetAsyncDataResultCode(Handle asyncData, int32_t* code)
+STANDIN_EXPORT Result __cdecl txGetAsyncDataResultCode(ConstHandle asyncData, Result* code)
 {
 	if (Fails("txGetAsyncDataResultCode") || !asyncData || asyncData->kind != Object::Kind::AsyncData)
 	{
@@ -355,9 +419,8 @@ STANDIN_EXPORT int32_t WINAPI txGetAsyncDataResultCode(Handle asyncData, int32_t
 	*code = asyncData->resultCode;
 	return ResultOk;
 }
-CHECK_SIGNATURE(txGetAsyncDataResultCode, GetAsyncDataResultCode);
 
-STANDIN_EXPORT int32_t WINAPI txGetAsyncDataContent(Handle asyncData, Handle* content)
+STANDIN_EXPORT Result __cdecl txGetAsyncDataContent(ConstHandle asyncData, Handle* content)
 {
 	if (Fails("txGetAsyncDataContent") || !asyncData || !asyncData->content || asyncData->contentTaken)
 	{
@@ -367,9 +430,8 @@ STANDIN_EXPORT int32_t WINAPI txGetAsyncDataContent(Handle asyncData, Handle* co
 	*content = asyncData->content;
 	return ResultOk;
 }
-CHECK_SIGNATURE(txGetAsyncDataContent, GetAsyncDataContent);
 
-STANDIN_EXPORT int32_t WINAPI txCommitSnapshotAsync(Handle snapshot, AsyncDataHandler handler, void* user)
+STANDIN_EXPORT Result __cdecl txCommitSnapshotAsync(Handle snapshot, AsyncDataCallback handler, void* user)
 {
 	if (Fails("txCommitSnapshotAsync") || !snapshot || snapshot->kind != Object::Kind::Snapshot)
 	{
@@ -378,9 +440,8 @@ STANDIN_EXPORT int32_t WINAPI txCommitSnapshotAsync(Handle snapshot, AsyncDataHa
 	PostAsync({ handler, user }, ResultOk, nullptr);
 	return ResultOk;
 }
-CHECK_SIGNATURE(txCommitSnapshotAsync, CommitSnapshotAsync);
 
-STANDIN_EXPORT int32_t WINAPI txGetStateAsync(ContextHandle, const char* path, AsyncDataHandler handler, void* user)
+STANDIN_EXPORT Result __cdecl txGetStateAsync(ContextHandle, const char* path, AsyncDataCallback handler, void* user)
 {
 	if (Fails("txGetStateAsync"))
 	{
@@ -396,9 +457,8 @@ STANDIN_EXPORT int32_t WINAPI txGetStateAsync(ContextHandle, const char* path, A
 	PostAsync({ handler, user }, ResultOk, bag);
 	return ResultOk;
 }
-CHECK_SIGNATURE(txGetStateAsync, GetStateAsync);
 
-STANDIN_EXPORT int32_t WINAPI txGetEventBehavior(Handle event, Handle* behavior, int32_t type)
+STANDIN_EXPORT Result __cdecl txGetEventBehavior(ConstHandle event, Handle* behavior, int32_t type)
 {
 	if (Fails("txGetEventBehavior") || !event || event->kind != Object::Kind::Event)
 	{
@@ -418,9 +478,8 @@ STANDIN_EXPORT int32_t WINAPI txGetEventBehavior(Handle event, Handle* behavior,
 	*behavior = found;
 	return ResultOk;
 }
-CHECK_SIGNATURE(txGetEventBehavior, GetEventBehavior);
 
-STANDIN_EXPORT int32_t WINAPI txGetEyePositionDataEventParams(Handle behavior, EyePositionRecord* record)
+STANDIN_EXPORT Result __cdecl txGetEyePositionDataEventParams(ConstHandle behavior, EyePositionParams* record)
 {
 	if (Fails("txGetEyePositionDataEventParams") || behavior->behaviorType != BehaviorEyePositionData)
 	{
@@ -429,9 +488,8 @@ STANDIN_EXPORT int32_t WINAPI txGetEyePositionDataEventParams(Handle behavior, E
 	*record = behavior->eyes;
 	return ResultOk;
 }
-CHECK_SIGNATURE(txGetEyePositionDataEventParams, GetEyePositionDataEventParams);
 
-STANDIN_EXPORT int32_t WINAPI txGetGazePointDataEventParams(Handle behavior, GazePointRecord* record)
+STANDIN_EXPORT Result __cdecl txGetGazePointDataEventParams(ConstHandle behavior, GazePointParams* record)
 {
 	if (Fails("txGetGazePointDataEventParams") || behavior->behaviorType != BehaviorGazePointData)
 	{
@@ -440,9 +498,8 @@ STANDIN_EXPORT int32_t WINAPI txGetGazePointDataEventParams(Handle behavior, Gaz
 	*record = behavior->gaze;
 	return ResultOk;
 }
-CHECK_SIGNATURE(txGetGazePointDataEventParams, GetGazePointDataEventParams);
 
-STANDIN_EXPORT int32_t WINAPI txGetFixationDataEventParams(Handle behavior, FixationRecord* record)
+STANDIN_EXPORT Result __cdecl txGetFixationDataEventParams(ConstHandle behavior, FixationParams* record)
 {
 	if (Fails("txGetFixationDataEventParams") || behavior->behaviorType != BehaviorFixationData)
 	{
@@ -451,16 +508,14 @@ STANDIN_EXPORT int32_t WINAPI txGetFixationDataEventParams(Handle behavior, Fixa
 	*record = behavior->fixation;
 	return ResultOk;
 }
-CHECK_SIGNATURE(txGetFixationDataEventParams, GetFixationDataEventParams);
 
-STANDIN_EXPORT int32_t WINAPI txShutdownContext(ContextHandle context, int32_t, int32_t)
+STANDIN_EXPORT Result __cdecl txShutdownContext(ContextHandle context, int32_t, int32_t)
 {
 	g_worker.stop();
 	return Fails("txShutdownContext") || !context ? Failure : ResultOk;
 }
-CHECK_SIGNATURE(txShutdownContext, ShutdownContext);
 
-STANDIN_EXPORT int32_t WINAPI txReleaseContext(ContextHandle* context)
+STANDIN_EXPORT Result __cdecl txReleaseContext(ContextHandle* context)
 {
 	if (Fails("txReleaseContext") || !context || !*context)
 	{
@@ -470,17 +525,15 @@ STANDIN_EXPORT int32_t WINAPI txReleaseContext(ContextHandle* context)
 	*context = nullptr;
 	return ResultOk;
 }
-CHECK_SIGNATURE(txReleaseContext, ReleaseContext);
 
-STANDIN_EXPORT int32_t WINAPI txUninitializeEyeX()
+STANDIN_EXPORT Result __cdecl txUninitializeEyeX()
 {
 	return Fails("txUninitializeEyeX") ? Failure : ResultOk;
 }
-CHECK_SIGNATURE(txUninitializeEyeX, UninitializeEyeX);
 
 // One typed value of a state bag, by its path.
 template <class Values, class Value>
-int32_t ReadStateValue(const char* call, Handle state, Values Object::*values, const char* path, Value* value)
+Result ReadStateValue(const char* call, ConstHandle state, Values Object::*values, const char* path, Value* value)
 {
 	if (Fails(call) || !state || state->kind != Object::Kind::StateBag)
 	{
@@ -495,19 +548,17 @@ int32_t ReadStateValue(const char* call, Handle state, Values Object::*values, c
 	return ResultOk;
 }
 
-STANDIN_EXPORT int32_t WINAPI txGetStateValueAsInteger(Handle state, const char* path, int32_t* value)
+STANDIN_EXPORT Result __cdecl txGetStateValueAsInteger(ConstHandle state, const char* path, int32_t* value)
 {
 	return ReadStateValue("txGetStateValueAsInteger", state, &Object::integers, path, value);
 }
-CHECK_SIGNATURE(txGetStateValueAsInteger, GetStateValueAsInteger);
 
-STANDIN_EXPORT int32_t WINAPI txGetStateValueAsSize2(Handle state, const char* path, Size2* value)
+STANDIN_EXPORT Result __cdecl txGetStateValueAsSize2(ConstHandle state, const char* path, Size2* value)
 {
 	return ReadStateValue("txGetStateValueAsSize2", state, &Object::sizes, path, value);
 }
-CHECK_SIGNATURE(txGetStateValueAsSize2, GetStateValueAsSize2);
 
-STANDIN_EXPORT int32_t WINAPI txUnregisterConnectionStateChangedHandler(ContextHandle, Ticket)
+STANDIN_EXPORT Result __cdecl txUnregisterConnectionStateChangedHandler(ContextHandle, Ticket)
 {
 	if (Fails("txUnregisterConnectionStateChangedHandler"))
 	{
@@ -517,9 +568,8 @@ STANDIN_EXPORT int32_t WINAPI txUnregisterConnectionStateChangedHandler(ContextH
 	g_state.connectionHandler = nullptr;
 	return ResultOk;
 }
-CHECK_SIGNATURE(txUnregisterConnectionStateChangedHandler, UnregisterConnectionStateChangedHandler);
 
-STANDIN_EXPORT int32_t WINAPI txUnregisterStateChangedHandler(ContextHandle, Ticket)
+STANDIN_EXPORT Result __cdecl txUnregisterStateChangedHandler(ContextHandle, Ticket)
 {
 	if (Fails("txUnregisterStateChangedHandler"))
 	{
@@ -529,7 +579,6 @@ STANDIN_EXPORT int32_t WINAPI txUnregisterStateChangedHandler(ContextHandle, Tic
 	g_state.stateHandlers.clear();
 	return ResultOk;
 }
-CHECK_SIGNATURE(txUnregisterStateChangedHandler, UnregisterStateChangedHandler);
 
 // Script exports, called by the tests only.
 
@@ -590,7 +639,7 @@ STANDIN_EXPORT void StandInSetPresence(int present)
 }
 
 // One data event holding the given behaviours (null: absent).
-STANDIN_EXPORT void StandInPushEvent(const EyePositionRecord* eyes, const GazePointRecord* gaze, const FixationRecord* fixation)
+STANDIN_EXPORT void StandInPushEvent(const EyePositionParams* eyes, const GazePointParams* gaze, const FixationParams* fixation)
 {
 	Handler handler;
 	{
