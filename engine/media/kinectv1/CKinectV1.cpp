@@ -1,6 +1,7 @@
 #include "engine/media/kinectv1/CKinectV1.h"
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include "engine/core/logger/Logger.h"
 #include "engine/media/kinectv1/KinectImages.h"
 
@@ -61,6 +62,41 @@ namespace brx
 			}
 		}
 
+		// Copies the frame's pixels into a destination of width x height pixels, as far as
+		// both reach; the texture belongs to the frame and is only locked, never released.
+		void CopyFramePixels(const kinect1::ImageFrame& frame, uint8* destination, const uint32 width, const uint32 height, const uint32 bytesPerPixel)
+		{
+			kinect1::IFrameTexture* texture = frame.texture;
+			if (!texture)
+			{
+				return;
+			}
+			kinect1::SurfaceDesc desc = {};
+			if (FAILED(texture->GetLevelDesc(0, &desc)))
+			{
+				const Size size = ResolutionSize(frame.resolution);
+				desc = { static_cast<UINT>(size.x), static_cast<UINT>(size.y) };
+			}
+			kinect1::LockedRect locked = {};
+			if (FAILED(texture->LockRect(0, &locked, nullptr, 0)))
+			{
+				return;
+			}
+			if (locked.bits && locked.pitch > 0 && locked.size > 0)
+			{
+				// Never past the locked bytes, whatever the description says.
+				const size_t pitch = static_cast<size_t>(locked.pitch);
+				const size_t destinationPitch = static_cast<size_t>(width) * bytesPerPixel;
+				const size_t rows = std::min<size_t>({ desc.height, height, static_cast<size_t>(locked.size) / pitch });
+				const size_t rowBytes = std::min<size_t>({ static_cast<size_t>(desc.width) * bytesPerPixel, destinationPitch, pitch });
+				for (size_t y = 0; y < rows; ++y)
+				{
+					std::memcpy(destination + y * destinationPitch, locked.bits + y * pitch, rowBytes);
+				}
+			}
+			texture->UnlockRect(0);
+		}
+
 		[[nodiscard]] Vec3 ToVec3(const kinect1::Vector4& v)
 		{
 			return Vec3(v.x, v.y, v.z);
@@ -80,11 +116,8 @@ namespace brx
 	CKinectV1::~CKinectV1()
 	{
 		stop();
-		if (m_sensor)
-		{
-			m_sensor->Release();
-			m_sensor = nullptr;
-		}
+		// The sensor's code lives in the library: release it first.
+		m_sensor.reset();
 		if (m_library)
 		{
 			::FreeLibrary(m_library);
@@ -122,12 +155,12 @@ namespace brx
 		{
 			return false;
 		}
-		kinect1::ISensor* sensor = nullptr;
-		if (FAILED(m_createSensorByIndex(0, &sensor)) || !sensor)
+		ComPtr<kinect1::ISensor> sensor;
+		if (FAILED(m_createSensorByIndex(0, sensor.put())) || !sensor)
 		{
 			return false;
 		}
-		m_sensor = sensor;
+		m_sensor = std::move(sensor);
 		Logger::WriteLiteral(LogLevel::Info, L"Kinect v1 に接続しました。");
 		return true;
 	}
@@ -286,13 +319,7 @@ namespace brx
 			Logger::WriteLiteral(LogLevel::Fail, L"Fail GetNextFrame RGB");
 			return;
 		}
-		// A frame of another size than the stream's is copied as far as both reach.
-		const uint32 rows = std::min<uint32>(frame.height, m_colorImage.height());
-		const uint32 rowBytes = std::min<uint32>(frame.width, m_colorImage.width()) * 4;
-		for (uint32 y = 0; frame.pixels && y < rows; ++y)
-		{
-			std::memcpy(m_colorImage[y], frame.pixels + static_cast<size_t>(y) * frame.pitch, rowBytes);
-		}
+		CopyFramePixels(frame, m_colorImage.dataAsUint8(), static_cast<uint32>(m_colorImage.width()), static_cast<uint32>(m_colorImage.height()), sizeof(Color));
 		if (FAILED(m_sensor->ImageStreamReleaseFrame(m_colorStream, &frame)))
 		{
 			Logger::WriteLiteral(LogLevel::Fail, L"Fail NuiImageStreamReleaseFrame");
@@ -318,12 +345,7 @@ namespace brx
 			Logger::WriteLiteral(LogLevel::Fail, L"Fail GetNextFrame Depth");
 			return;
 		}
-		const uint32 rows = std::min(frame.height, m_depthData.height());
-		const uint32 rowBytes = std::min(frame.width, m_depthData.width()) * sizeof(uint16);
-		for (uint32 y = 0; frame.pixels && y < rows; ++y)
-		{
-			std::memcpy(&m_depthData(0, y), frame.pixels + static_cast<size_t>(y) * frame.pitch, rowBytes);
-		}
+		CopyFramePixels(frame, reinterpret_cast<uint8*>(m_depthData.data()), m_depthData.width(), m_depthData.height(), sizeof(uint16));
 		if (FAILED(m_sensor->ImageStreamReleaseFrame(m_depthStream, &frame)))
 		{
 			Logger::WriteLiteral(LogLevel::Fail, L"Fail NuiImageStreamReleaseFrame");

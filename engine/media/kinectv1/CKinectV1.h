@@ -1,5 +1,6 @@
 #pragma once
 #include <windows.h>
+#include "engine/graphics2d/d3d11/ComPtr.h"
 #include "engine/media/kinectv1/IBrixKinectV1.h"
 #include "engine/media/kinectv1/KinectV1Runtime.h"
 
@@ -70,7 +71,7 @@ namespace brx
 
 		kinect1::CreateSensorByIndexFunction m_createSensorByIndex = nullptr;
 
-		kinect1::ISensor* m_sensor = nullptr;
+		ComPtr<kinect1::ISensor> m_sensor;
 
 		HANDLE m_colorEvent = nullptr;
 

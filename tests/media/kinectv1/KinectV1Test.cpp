@@ -53,6 +53,8 @@ namespace brx
 				TrackedFirst,
 				TrackedSecond,
 				Initialized,
+				SensorReferences,
+				FrameMisuses,
 			};
 
 			[[nodiscard]] long long query(const Query what) { return function<long long (*)(int)>("StandInQuery")(what); }
@@ -172,6 +174,10 @@ namespace brx
 		bgrx[0] = 10, bgrx[1] = 20, bgrx[2] = 30, bgrx[3] = 0;
 		std::vector<uint16> depth(80 * 60, 0);
 		depth[1] = static_cast<uint16>((1500 << 3) | 2);
+		// The stand-in pads its rows: the last pixel is right only when rows follow the pitch.
+		const size_t last = 59 * 80 + 79;
+		bgrx[last * 4] = 1, bgrx[last * 4 + 1] = 2, bgrx[last * 4 + 2] = 3;
+		depth[last] = static_cast<uint16>((700 << 3) | 1);
 		runtime.pushColor(bgrx, 80, 60);
 		runtime.pushDepth(depth, 80, 60);
 		EXPECT_FALSE(kinect.hasNewColorFrame());
@@ -187,12 +193,30 @@ namespace brx
 		EXPECT_EQ(color(0, 0), Color(30, 20, 10, 255));
 		EXPECT_EQ(kinect.getDepthData()(1, 0), depth[1]);
 		EXPECT_EQ(kinect.getBodyIndexData()(1, 0), 2);
+		EXPECT_EQ(color(79, 59), Color(3, 2, 1, 255));
+		EXPECT_EQ(kinect.getDepthData()(79, 59), depth[last]);
+		EXPECT_EQ(kinect.getBodyIndexData()(79, 59), 1);
+		EXPECT_EQ(runtime.query(StandInRuntime::FrameMisuses), 0) << "each texture unlocked and left to its frame, each frame given back";
 		Image depthImage;
 		ASSERT_TRUE(kinect.getDepthFrameImage(depthImage, Grey));
 		EXPECT_EQ(depthImage(1, 0), Grey(1500)) << "the function sees millimetres";
 		EXPECT_FALSE(kinect.hasNewDepthFrame());
 		EXPECT_TRUE(kinect.hasNewBodyIndexFrame()) << "only its own getter clears a flag";
 		EXPECT_THROW(kinect.getDepthFrameImage(depthImage, {}), std::bad_function_call);
+	}
+
+	TEST_F(KinectV1, TheSensorIsHeldOnceAndGivenBackAtTheEnd)
+	{
+		{
+			CKinectV1 other;
+			ASSERT_TRUE(other.init());
+			ASSERT_TRUE(other.connect());
+			ASSERT_TRUE(other.start(KinectV1Flag::Color80x60));
+			other.stop();
+			EXPECT_TRUE(other.connect());
+			EXPECT_EQ(runtime.query(StandInRuntime::SensorReferences), 1);
+		}
+		EXPECT_EQ(runtime.query(StandInRuntime::SensorReferences), 0);
 	}
 
 	TEST_F(KinectV1, ChoosesTheTwoNearestBodies)
