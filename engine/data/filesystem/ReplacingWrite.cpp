@@ -84,9 +84,18 @@ namespace brx::FileSystem
 			return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 		}
 
+		// Windows refuses to rename over a read-only file; Wine replaces it and drops its mark,
+		// so the mark is read first for a save to leave such a file alone on both.
 		bool MoveOver(const String& from, const String& to, const uint32 flags)
 		{
-			return ::MoveFileExW(FullPath(from).c_str(), FullPath(to).c_str(), flags) != FALSE;
+			const String target = FullPath(to);
+			const DWORD attributes = ::GetFileAttributesW(target.c_str());
+			if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+			{
+				::SetLastError(ERROR_ACCESS_DENIED);
+				return false;
+			}
+			return ::MoveFileExW(FullPath(from).c_str(), target.c_str(), flags) != FALSE;
 		}
 
 		bool MoveWhenFree(const detail::ReplaceCalls& calls, const String& from, const String& to)
