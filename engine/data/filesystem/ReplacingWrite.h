@@ -32,8 +32,8 @@ namespace brx::FileSystem
 
 	// Removes the temporary files of folder that a process left behind when it ended half-way
 	// through a save: "<name>.tmp" where isOwnName (name) says the caller's writer saves files
-	// of that name, and no save is writing it. Anything else there is someone else's. Answers
-	// how many went.
+	// of that name, and no save is writing it. Anything else there is someone else's, and so is
+	// whatever a link of such a name points to. Answers how many went.
 	int32 RemoveStrayTemporaries(const String& folder, const std::function<bool(const String& fileName)>& isOwnName);
 
 	namespace detail
