@@ -21,9 +21,9 @@ namespace brx::FileSystem
 
 		using UniqueHandle = std::unique_ptr<void, HandleCloser>;
 
-		[[nodiscard]] UniqueHandle OpenFile(const String& path, const DWORD access, const DWORD sharing)
+		[[nodiscard]] UniqueHandle OpenFile(const String& path, const DWORD access, const DWORD sharing, const DWORD flags = FILE_ATTRIBUTE_NORMAL)
 		{
-			const HANDLE file = ::CreateFileW(path.c_str(), access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+			const HANDLE file = ::CreateFileW(path.c_str(), access, sharing, nullptr, OPEN_EXISTING, flags, nullptr);
 			return UniqueHandle(file == INVALID_HANDLE_VALUE ? nullptr : file);
 		}
 
@@ -84,9 +84,18 @@ namespace brx::FileSystem
 			return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 		}
 
+		// Windows refuses to rename over a read-only file; Wine replaces it and drops its mark,
+		// so the mark is read first for a save to leave such a file alone on both.
 		bool MoveOver(const String& from, const String& to, const uint32 flags)
 		{
-			return ::MoveFileExW(FullPath(from).c_str(), FullPath(to).c_str(), flags) != FALSE;
+			const String target = FullPath(to);
+			const DWORD attributes = ::GetFileAttributesW(target.c_str());
+			if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+			{
+				::SetLastError(ERROR_ACCESS_DENIED);
+				return false;
+			}
+			return ::MoveFileExW(FullPath(from).c_str(), target.c_str(), flags) != FALSE;
 		}
 
 		bool MoveWhenFree(const detail::ReplaceCalls& calls, const String& from, const String& to)
@@ -106,12 +115,53 @@ namespace brx::FileSystem
 			}
 		}
 
-		// Opened alone first: a save whose writer has the file open keeps it, and none can
-		// open it while it is checked and removed.
-		[[nodiscard]] bool RemoveIfNotWritten(const String& path)
+		// What the system resolved an open handle to; empty when it cannot tell.
+		[[nodiscard]] std::wstring FinalPath(const HANDLE handle)
 		{
-			const UniqueHandle file = OpenFile(path, DELETE, 0);
-			if (!file || detail::IsBeingWritten(path))
+			std::wstring path(MAX_PATH, L'\0');
+			for (;;)
+			{
+				const DWORD length = ::GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+				if (length == 0)
+				{
+					return {};
+				}
+				if (length < path.size())
+				{
+					path.resize(length);
+					return path;
+				}
+				path.resize(length);
+			}
+		}
+
+		// Whether the open file is folder's entry of that name itself. Wine opens what a symbolic
+		// link points to whatever the flags ask, and a delete through that handle removes the
+		// file pointed to, not the link.
+		[[nodiscard]] bool IsEntryItself(const HANDLE file, const String& folder, const String& name)
+		{
+			const UniqueHandle parent = OpenFile(FullPath(folder), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+				FILE_FLAG_BACKUP_SEMANTICS);
+			std::wstring expected = parent ? FinalPath(parent.get()) : std::wstring();
+			if (expected.empty())
+			{
+				return false;
+			}
+			if (expected.back() != L'\\')
+			{
+				expected.push_back(L'\\');
+			}
+			expected.append(name);
+			return FinalPath(file) == expected;
+		}
+
+		// Opened alone first: a save whose writer has the file open keeps it, and none can
+		// open it while it is checked and removed. A link is opened as itself where the system
+		// can, and left alone where it cannot.
+		[[nodiscard]] bool RemoveIfNotWritten(const String& folder, const String& path)
+		{
+			const UniqueHandle file = OpenFile(path, DELETE, 0, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+			if (!file || !IsEntryItself(file.get(), folder, FileName(path)) || detail::IsBeingWritten(path))
 			{
 				return false;
 			}
@@ -137,7 +187,7 @@ namespace brx::FileSystem
 				continue;
 			}
 			const String name = FileName(entry);
-			if (isOwnName(String(name.substr(0, name.size() - TemporarySuffix.size()))) && RemoveIfNotWritten(entry))
+			if (isOwnName(String(name.substr(0, name.size() - TemporarySuffix.size()))) && RemoveIfNotWritten(folder, entry))
 			{
 				++removed;
 			}

@@ -24,15 +24,16 @@ namespace brx::FileSystem
 	// empty one. While the save runs its temporary file is marked as being written, which
 	// RemoveStrayTemporaries of any process respects. A rename refused because something holds
 	// the old file open is tried again for up to two seconds, since readers let go soon; one
-	// refused by a read-only file or a folder in the way is not. On failure the temporary file
+	// refused by a read-only file or a folder in the way is not, and a read-only file is never
+	// replaced, even where the system would rename over it. On failure the temporary file
 	// is removed and the old file stays as it was. Reports nothing: callers say what failed in
 	// their own way.
 	[[nodiscard]] ReplaceResult WriteReplacing(const String& path, const std::function<bool(const String& temporaryPath)>& writeFile);
 
 	// Removes the temporary files of folder that a process left behind when it ended half-way
 	// through a save: "<name>.tmp" where isOwnName (name) says the caller's writer saves files
-	// of that name, and no save is writing it. Anything else there is someone else's. Answers
-	// how many went.
+	// of that name, and no save is writing it. Anything else there is someone else's, and so is
+	// whatever a link of such a name points to. Answers how many went.
 	int32 RemoveStrayTemporaries(const String& folder, const std::function<bool(const String& fileName)>& isOwnName);
 
 	namespace detail
@@ -43,7 +44,7 @@ namespace brx::FileSystem
 			// Puts the file's bytes on the disk.
 			std::function<bool(const String& path)> flushFile;
 
-			// MoveFileExW with these flags.
+			// MoveFileExW with these flags, refusing a read-only target as Windows does.
 			std::function<bool(const String& from, const String& to, uint32 flags)> moveFile;
 		};
 

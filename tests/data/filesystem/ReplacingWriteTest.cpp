@@ -10,6 +10,7 @@
 #include "engine/data/binary/BinaryReader.h"
 #include "engine/data/filesystem/FileSystem.h"
 #include "engine/data/filesystem/ReplacingWrite.h"
+#include "tests/data/filesystem/UnixFiles.h"
 #include "tests/support/TempFolder.h"
 
 // A file replaced whole survives a crash: its bytes are on the disk before the rename, and
@@ -25,8 +26,9 @@ namespace
 		return FileSystem::FileName(path).narrow();
 	}
 
-	// What stands at the path a save replaces.
-	enum class Target { File, ReadOnlyFile, Folder };
+	// What stands at the path a save replaces. A file is made read-only the Windows way
+	// (attrib +r) or the Unix way (chmod 444).
+	enum class Target { File, ReadOnlyFile, ReadOnlyByMode, Folder };
 
 	[[nodiscard]] String WindowsPath(const String& path)
 	{
@@ -53,6 +55,12 @@ namespace
 		{
 			EXPECT_TRUE(::SetFileAttributesW(WindowsPath(path).c_str(), FILE_ATTRIBUTE_READONLY));
 		}
+		if (target == Target::ReadOnlyByMode)
+		{
+			EXPECT_TRUE(test::MakeReadOnlyByMode(path));
+		}
+		const bool readOnly = target == Target::ReadOnlyFile || target == Target::ReadOnlyByMode;
+		EXPECT_EQ((::GetFileAttributesW(WindowsPath(path).c_str()) & FILE_ATTRIBUTE_READONLY) != 0, readOnly) << "before the save";
 		const ReplaceResult result = FileSystem::detail::WriteReplacing(path, [](const String& temporaryPath)
 		{
 			return test::WriteFileBytes(temporaryPath, "new");
@@ -66,6 +74,10 @@ namespace
 			EXPECT_EQ(test::ReadFileBytes(path), expectedFile);
 		}
 		EXPECT_FALSE(test::FileExists(path + L".tmp"));
+		if (readOnly)
+		{
+			EXPECT_NE(::GetFileAttributesW(WindowsPath(path).c_str()) & FILE_ATTRIBUTE_READONLY, 0u) << "the mark stays";
+		}
 		// So that the folder can go.
 		::SetFileAttributesW(WindowsPath(path).c_str(), FILE_ATTRIBUTE_NORMAL);
 		return result;
@@ -84,9 +96,14 @@ namespace
 			std::vector<std::string> calls;
 
 			std::string file;
+
+			Target target = Target::File;
 		} cases[] = {
 			{ "flushed, then renamed", true, ReplaceResult::Replaced, { "flush map.csv.tmp holding new", "move map.csv.tmp over map.csv" }, "new" },
 			{ "a flush that fails keeps the old file", false, ReplaceResult::NotWritten, { "flush map.csv.tmp holding new" }, "old" },
+			// Windows refuses the rename; Wine would replace the file and drop its mark.
+			{ "a read-only file stays, mark and all", true, ReplaceResult::NotReplaced, { "flush map.csv.tmp holding new", "move map.csv.tmp over map.csv" }, "old", Target::ReadOnlyFile },
+			{ "so does a file chmod made read-only", true, ReplaceResult::NotReplaced, { "flush map.csv.tmp holding new", "move map.csv.tmp over map.csv" }, "old", Target::ReadOnlyByMode },
 		};
 		for (const auto& c : cases)
 		{
@@ -107,7 +124,7 @@ namespace
 						return system.moveFile(from, to, flags);
 					},
 				};
-			}, c.file);
+			}, c.file, c.target);
 
 			EXPECT_EQ(result, c.result);
 			EXPECT_EQ(calls, c.calls);

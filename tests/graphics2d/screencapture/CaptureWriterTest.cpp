@@ -7,6 +7,7 @@
 #include "engine/data/filesystem/FileSystem.h"
 #include "engine/graphics2d/screencapture/CaptureWriter.h"
 #include "engine/graphics2d/screencapture/FrameCapture.h"
+#include "tests/data/filesystem/UnixFiles.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -103,12 +104,18 @@ namespace brx
 			capture.finishSaves();
 		}
 
+		// A stray's name may be a symbolic link to a file or a folder of the same name elsewhere.
+		enum class Stray { File, LinkToFile, LinkToFolder };
+
 		// What a screenshot folder may hold beside the writer's own leftovers.
 		struct StrayCase
 		{
 			const wchar_t* name;
 
+			// Whether the entry goes; what a link points to never does.
 			bool goes;
+
+			Stray kind = Stray::File;
 		};
 
 		constexpr StrayCase StrayCases[] = {
@@ -125,22 +132,46 @@ namespace brx
 			{ L"20261214-210507-042.png.bak.tmp", false },
 			{ L"20261214_210507_042.png.tmp", false },
 			{ L"20261214-210507-0420.png.tmp", false },
+			// Named as the writer's own; the link itself may go where the system can remove
+			// a link alone (Wine cannot).
+			{ L"20261214-210507-043.png.tmp", false, Stray::LinkToFile },
+			{ L"20261214-210507-044.png.tmp", false, Stray::LinkToFolder },
 		};
 
-		void AddStrays(const String& shots)
+		// What a link of this name points to, in elsewhere.
+		String Pointed(const String& elsewhere, const StrayCase& c)
+		{
+			return elsewhere + c.name + (c.kind == Stray::LinkToFolder ? L"/kept.png" : L"");
+		}
+
+		void AddStrays(const String& shots, const String& elsewhere)
 		{
 			for (const StrayCase& c : StrayCases)
 			{
-				ASSERT_TRUE(test::WriteFileBytes(shots + c.name, "someone's"));
+				if (c.kind == Stray::File)
+				{
+					ASSERT_TRUE(test::WriteFileBytes(shots + c.name, "someone's"));
+				}
+				else
+				{
+					ASSERT_TRUE(test::WriteFileBytes(Pointed(elsewhere, c), "someone's"));
+					ASSERT_TRUE(test::MakeSymbolicLink(shots + c.name, elsewhere + c.name, c.kind == Stray::LinkToFolder));
+				}
 			}
 		}
 
 		// Removes those that are left.
-		void ExpectOnlyTheWritersStraysGone(const String& shots)
+		void ExpectOnlyTheWritersStraysGone(const String& shots, const String& elsewhere)
 		{
 			for (const StrayCase& c : StrayCases)
 			{
 				SCOPED_TRACE(String(c.name).narrow());
+				if (c.kind != Stray::File)
+				{
+					EXPECT_EQ(test::ReadFileBytes(Pointed(elsewhere, c)), "someone's");
+					test::RemoveSymbolicLink(shots + c.name, c.kind == Stray::LinkToFolder);
+					continue;
+				}
 				EXPECT_EQ(test::FileExists(shots + c.name), !c.goes);
 				if (!c.goes)
 				{
@@ -156,11 +187,11 @@ namespace brx
 				SCOPED_TRACE("the next screenshot");
 				const test::TempFolder folder;
 				const String shots = folder / L"Screenshot/";
-				AddStrays(shots);
+				AddStrays(shots, folder / L"elsewhere/");
 				FrameCapture capture;
 				capture.folder = folder.path();
 				TakeScreenshot(capture);
-				ExpectOnlyTheWritersStraysGone(shots);
+				ExpectOnlyTheWritersStraysGone(shots, folder / L"elsewhere/");
 				const Array<String> left = FileSystem::DirectoryContents(shots);
 				ASSERT_EQ(left.size(), 1u);
 				EXPECT_EQ(FileSystem::Extension(left[0]), L"png");
@@ -170,12 +201,13 @@ namespace brx
 				// Default names go under the start-up directory, which a test cannot move.
 				const String shots = detail::CaptureFolder(FileSystem::InitialPath());
 				const bool madeHere = !FileSystem::Exists(shots);
-				AddStrays(shots);
+				const test::TempFolder elsewhere;
+				AddStrays(shots, elsewhere.path());
 				{
 					FrameCapture capture;
 					capture.finishSaves();
 				}
-				ExpectOnlyTheWritersStraysGone(shots);
+				ExpectOnlyTheWritersStraysGone(shots, elsewhere.path());
 				if (madeHere)
 				{
 					FileSystem::Remove(shots);
