@@ -251,7 +251,8 @@ namespace brx::test
 
 		// That picture at 8, 24 or 32 bits, its pixels `gap` bytes after the header and palette
 		// (the gap holds bytes that would show); the header's offset to them is `offset` when given.
-		[[nodiscard]] inline std::string BMPWithGap(const uint16 bits, const uint32 gap, const bool topDown = false, const std::optional<uint32> offset = std::nullopt)
+		[[nodiscard]] inline std::string BMPWithGap(const uint16 bits, const uint32 gap, const bool topDown = false, const std::optional<uint32> offset = std::nullopt,
+			const uint32 colorsUsed = 0)
 		{
 			const uint8 rgb[2][3][3] = { { { 10, 20, 30 }, { 40, 50, 60 }, { 70, 80, 90 } }, { { 15, 25, 35 }, { 45, 55, 65 }, { 75, 85, 95 } } };
 			std::string palette;
@@ -288,7 +289,7 @@ namespace brx::test
 			const std::string header = "BM"s + LittleEndian(static_cast<uint32>(54 + palette.size() + gap + rows.size()), 4) + LittleEndian(0, 4)
 				+ LittleEndian(offset.value_or(static_cast<uint32>(54 + palette.size() + gap)), 4) + LittleEndian(40, 4) + LittleEndian(3, 4) + LittleEndian(topDown ? static_cast<uint32>(-2) : 2u, 4)
 				+ LittleEndian(1, 2) + LittleEndian(bits, 2) + LittleEndian(0, 4) + LittleEndian(static_cast<uint32>(rows.size()), 4)
-				+ std::string(16, '\0');
+				+ LittleEndian(0, 8) + LittleEndian(colorsUsed, 4) + LittleEndian(0, 4);
 			return header + palette + std::string(gap, '\x5A') + rows;
 		}
 
@@ -467,7 +468,8 @@ namespace brx::test
 			// Valid files of kinds that are not read.
 			{ "BMPVersion5Header", BMP(124, 24, 0, 0, std::string(16 + 70, '\0')), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"124 bytes" },
 			{ "BMPVersion4Header", BMP(108, 24, 0, 0, std::string(16 + 54, '\0')), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"108 bytes" },
-			{ "BMPShortPalette", BMP(40, 8, 0, 16, std::string(16 * 4 + 8, '\x01')), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"16 palette entries" },
+			// 16 palette entries, as the offset to the pixels shows.
+			{ "BMPShortPalette", BMP(40, 8, 0, 16, std::string(16 * 4 + 8, '\x01')).replace(10, 4, LittleEndian(54 + 16 * 4, 4)), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"16 palette entries" },
 			{ "BMPRunLength", BMP(40, 8, 1, 0, std::string(1024 + 8, '\0')), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"compression 1" },
 			// The offset to the pixels says where they start.
 			{ "BMPOffsetPastTheEnd", BMPWithGap(24, 0, false, 4000), ImageFormat::Unspecified, Verdict::Damaged, {}, L"pixel data" },
@@ -490,15 +492,18 @@ namespace brx::test
 			}
 		}
 		fixtures.push_back({ "BMPTopDownGap2", BMPWithGap(24, 2, true), ImageFormat::Unspecified, Verdict::Decoded, Size(3, 2), L"", BMPPictureAsPPM() });
-		// An offset inside the header says nothing: the pixels follow it.
-		for (const uint16 bits : { 24, 32 })
+		// An offset up to the header's end says nothing: the pixels follow the header and palette.
+		const std::pair<uint16, std::vector<uint32>> offsets[] = { { 8, { 0, 14, 53, 54 } }, { 24, { 0, 14, 40, 53 } }, { 32, { 0, 14, 40, 53 } } };
+		for (const auto& [bits, values] : offsets)
 		{
-			for (const uint32 offset : { 0, 14, 40, 53 })
+			for (const uint32 offset : values)
 			{
 				fixtures.push_back({ "BMP" + std::to_string(bits) + "BitOffset" + std::to_string(offset), BMPWithGap(bits, 0, false, offset), ImageFormat::Unspecified,
 					Verdict::Decoded, Size(3, 2), L"", BMPPictureAsPPM() });
 			}
 		}
+		// The colours used are not consulted: all 256 entries are there.
+		fixtures.push_back({ "BMP8BitColoursUsed16", BMPWithGap(8, 0, false, 1078, 16), ImageFormat::Unspecified, Verdict::Decoded, Size(3, 2), L"", BMPPictureAsPPM() });
 		return fixtures;
 	}
 }
