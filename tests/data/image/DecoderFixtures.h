@@ -2,11 +2,14 @@
 // Small files of the kinds real decoders meet: damaged ones, valid ones of kinds the
 // engine does not read, and valid ones it must not turn away. Shared by the image tests
 // and the refusal benchmark.
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
+#include <jpeglib.h>
 #include <turbojpeg.h>
 #include <zlib.h>
 #include "engine/data/image/Image.h"
@@ -139,6 +142,39 @@ namespace brx::test
 			tjFree(buffer);
 			tjDestroy(handle);
 			return out;
+		}
+
+		// The same coefficients arithmetic-coded, in one sequential scan or in progressive
+		// ones, as a lossless transcoder writes them.
+		[[nodiscard]] inline std::string Arithmetic(const std::string& jpeg, const bool progressive)
+		{
+			jpeg_error_mgr errors;
+			jpeg_decompress_struct in;
+			in.err = jpeg_std_error(&errors);
+			jpeg_create_decompress(&in);
+			jpeg_mem_src(&in, reinterpret_cast<const unsigned char*>(jpeg.data()), static_cast<unsigned long>(jpeg.size()));
+			jpeg_read_header(&in, TRUE);
+			jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&in);
+			jpeg_compress_struct out;
+			out.err = jpeg_std_error(&errors);
+			jpeg_create_compress(&out);
+			unsigned char* buffer = nullptr;
+			unsigned long size = 0;
+			jpeg_mem_dest(&out, &buffer, &size);
+			jpeg_copy_critical_parameters(&in, &out);
+			out.arith_code = TRUE;
+			if (progressive)
+			{
+				jpeg_simple_progression(&out);
+			}
+			jpeg_write_coefficients(&out, coefficients);
+			jpeg_finish_compress(&out);
+			jpeg_destroy_compress(&out);
+			jpeg_finish_decompress(&in);
+			jpeg_destroy_decompress(&in);
+			std::string bytes(reinterpret_cast<const char*>(buffer), size);
+			std::free(buffer);
+			return bytes;
 		}
 
 		// The position of a marker's FF byte.
@@ -305,6 +341,13 @@ namespace brx::test
 			return jpeg.substr(0, jpeg.size() - 2);
 		}
 
+		// The stream cut `percent` % of the way from its first scan to its end marker.
+		[[nodiscard]] inline std::string CutInTheScans(const std::string& jpeg, const size_t percent)
+		{
+			const size_t scan = Marker(jpeg, 0xDA);
+			return jpeg.substr(0, scan + (jpeg.size() - 2 - scan) * percent / 100);
+		}
+
 		// The stream cut at `cut` and zero-filled to `length` bytes, as a copy that stopped or a
 		// file extended but never written leaves it.
 		[[nodiscard]] inline std::string ZeroFilledFrom(const std::string& jpeg, const size_t cut, const size_t length)
@@ -402,6 +445,8 @@ namespace brx::test
 		progressive.insert(secondScan, "\x00\x12\x34"s);
 		progressive.resize(secondScan + (progressive.size() - secondScan) / 2);
 		const std::string progressiveWhole = MakeJPEG(48, 32, TJFLAG_PROGRESSIVE);
+		const std::string arithmetic = Arithmetic(jpeg, false);
+		const std::string progressiveArithmetic = Arithmetic(jpeg, true);
 		std::string commentFirst = WithoutAPP0(jpeg);
 		commentFirst.insert(2, "\xFF\xFE\x00\x06" "note"s);
 		std::vector<DecoderFixture> fixtures = {
@@ -457,6 +502,13 @@ namespace brx::test
 			// Zeros where the end marker was: they read as scan data, so no end marker is added after them.
 			{ "JPEGZeroFilledTail", ZeroFilledFrom(jpeg, scan + (jpeg.size() - scan) * 2 / 5, jpeg.size() * 2), ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
 			{ "JPEGZerosWithoutEnd", WithoutEnd(WithZerosBeforeEnd(jpeg, 8)), ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
+			// Arithmetic-coded scans cut short read on as zeros without a warning: only the
+			// file's own end marker shows them whole.
+			{ "JPEGArithmetic", arithmetic, ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
+			{ "JPEGProgressiveArithmetic", progressiveArithmetic, ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
+			{ "JPEGArithmeticCut", CutInTheScans(arithmetic, 40), ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
+			{ "JPEGProgressiveArithmeticCutInTheLastScan", progressiveArithmetic.substr(0, (progressiveArithmetic.rfind("\xFF\xDA"s) + progressiveArithmetic.size()) / 2), ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
+			{ "JPEGArithmeticWithoutEnd", WithoutEnd(arithmetic), ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
 			// Bytes that are not zero padding before the end may be scan data the decoder lost its way in.
 			{ "JPEGOtherBytesBeforeEnd", std::string(jpeg).insert(end, std::string(16, '\x12')), ImageFormat::Unspecified, Verdict::Damaged, {}, L"extraneous bytes" },
 			{ "JPEGProgressiveTruncatedAfterExtraBytes", progressive, ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
