@@ -124,6 +124,18 @@ namespace brx::test
 			return PNGStart() + BigEndian32(declared) + type + data;
 		}
 
+		[[nodiscard]] inline std::string EncodeJPEG(const Image& image, const int flags = 0)
+		{
+			tjhandle handle = tjInitCompress();
+			unsigned char* buffer = nullptr;
+			unsigned long size = 0;
+			tjCompress2(handle, image.dataAsUint8(), image.width(), 0, image.height(), TJPF_RGBX, &buffer, &size, TJSAMP_420, 90, flags);
+			std::string out(reinterpret_cast<const char*>(buffer), size);
+			tjFree(buffer);
+			tjDestroy(handle);
+			return out;
+		}
+
 		[[nodiscard]] inline std::string MakeJPEG(const int32 width, const int32 height, const int flags = 0)
 		{
 			Image image(width, height);
@@ -134,14 +146,7 @@ namespace brx::test
 					image(x, y) = Color(static_cast<uint8>(x * 9), static_cast<uint8>(y * 7), static_cast<uint8>((x ^ y) * 5), 255);
 				}
 			}
-			tjhandle handle = tjInitCompress();
-			unsigned char* buffer = nullptr;
-			unsigned long size = 0;
-			tjCompress2(handle, image.dataAsUint8(), width, 0, height, TJPF_RGBX, &buffer, &size, TJSAMP_420, 90, flags);
-			std::string out(reinterpret_cast<const char*>(buffer), size);
-			tjFree(buffer);
-			tjDestroy(handle);
-			return out;
+			return EncodeJPEG(image, flags);
 		}
 
 		// The same coefficients arithmetic-coded, in one sequential scan or in progressive
@@ -175,6 +180,36 @@ namespace brx::test
 			std::string bytes(reinterpret_cast<const char*>(buffer), size);
 			std::free(buffer);
 			return bytes;
+		}
+
+		// A baseline file whose scan data ends in one zero byte of its own (not one that stuffs
+		// an FF), as a few real files' do: a grey picture in colour, the first size at which
+		// its last blocks' colour codes, all zero bits, fill the last byte.
+		[[nodiscard]] inline std::string JPEGEndingInOneZero()
+		{
+			for (int32 height = 8; height <= 64; height += 8)
+			{
+				for (int32 width = 8; width <= 64; width += 8)
+				{
+					Image image(width, height);
+					for (int32 y = 0; y < height; ++y)
+					{
+						for (int32 x = 0; x < width; ++x)
+						{
+							const auto grey = static_cast<uint8>(x * 9 + y * 7);
+							image(x, y) = Color(grey, grey, grey, 255);
+						}
+					}
+					const std::string jpeg = EncodeJPEG(image);
+					const size_t last = jpeg.size() - 3;
+					if (jpeg[last] == '\0' && jpeg[last - 1] != '\0' && jpeg[last - 1] != '\xFF')
+					{
+						return jpeg;
+					}
+				}
+			}
+			// Bytes no decoder reads, so that the rows built on it fail.
+			return "none found";
 		}
 
 		// The position of a marker's FF byte.
@@ -348,6 +383,13 @@ namespace brx::test
 			return jpeg.substr(0, scan + (jpeg.size() - 2 - scan) * percent / 100);
 		}
 
+		// The sides a baseline frame gives.
+		[[nodiscard]] inline Size FrameSize(const std::string& jpeg)
+		{
+			const size_t frame = Marker(jpeg, 0xC0);
+			return Size((static_cast<uint8>(jpeg[frame + 7]) << 8) | static_cast<uint8>(jpeg[frame + 8]), (static_cast<uint8>(jpeg[frame + 5]) << 8) | static_cast<uint8>(jpeg[frame + 6]));
+		}
+
 		// The stream cut at `cut` and zero-filled to `length` bytes, as a copy that stopped or a
 		// file extended but never written leaves it.
 		[[nodiscard]] inline std::string ZeroFilledFrom(const std::string& jpeg, const size_t cut, const size_t length)
@@ -447,6 +489,7 @@ namespace brx::test
 		const std::string progressiveWhole = MakeJPEG(48, 32, TJFLAG_PROGRESSIVE);
 		const std::string arithmetic = Arithmetic(jpeg, false);
 		const std::string progressiveArithmetic = Arithmetic(jpeg, true);
+		const std::string ownLastZero = JPEGEndingInOneZero();
 		std::string commentFirst = WithoutAPP0(jpeg);
 		commentFirst.insert(2, "\xFF\xFE\x00\x06" "note"s);
 		std::vector<DecoderFixture> fixtures = {
@@ -484,6 +527,8 @@ namespace brx::test
 			// Whole scans without the end marker after them: every pixel is there.
 			{ "JPEGWithoutEnd", WithoutEnd(jpeg), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
 			{ "JPEGProgressiveWithoutEnd", WithoutEnd(progressiveWhole), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", progressiveWhole },
+			// A scan may end in a zero of its own.
+			{ "JPEGOwnLastZeroWithoutEnd", WithoutEnd(ownLastZero), ImageFormat::Unspecified, Verdict::Decoded, FrameSize(ownLastZero), L"", ownLastZero },
 			{ "JPEGDamagedExif", exif, ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
 			// Header values the library warns about and falls back from.
 			{ "JPEGUnknownJFIFVersion", WithJFIFVersion(jpeg, 2), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
@@ -502,6 +547,8 @@ namespace brx::test
 			// Zeros where the end marker was: they read as scan data, so no end marker is added after them.
 			{ "JPEGZeroFilledTail", ZeroFilledFrom(jpeg, scan + (jpeg.size() - scan) * 2 / 5, jpeg.size() * 2), ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
 			{ "JPEGZerosWithoutEnd", WithoutEnd(WithZerosBeforeEnd(jpeg, 8)), ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
+			{ "JPEGTwoZerosWithoutEnd", WithoutEnd(WithZerosBeforeEnd(jpeg, 2)), ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
+			{ "JPEGOwnLastZeroAndAnotherWithoutEnd", WithoutEnd(WithZerosBeforeEnd(ownLastZero, 1)), ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
 			// Arithmetic-coded scans cut short read on as zeros without a warning: only the
 			// file's own end marker shows them whole.
 			{ "JPEGArithmetic", arithmetic, ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },

@@ -304,11 +304,12 @@ namespace brx::jpegIO
 			SetAdobeTransform(out[transform], coverage.components());
 		}
 		// A file that stops after scans that read everything lacks only its end marker;
-		// one whose scans stop short of that is cut. So is one whose last scan ends in
-		// zeros: a zero-filled tail reads as scan data, and where it happens to finish the
-		// picture the library has nothing to warn about.
+		// one whose scans stop short of that is cut. So is one whose last scan ends in a
+		// run of zeros: a zero-filled tail reads as scan data, and where it happens to finish
+		// the picture the library has nothing to warn about. A single zero may be the
+		// picture's own last byte, so the run takes two.
 		const bool ownEnd = prepared.whole;
-		const bool zeroFilled = !ownEnd && scanDataEnd == out.size() && ZerosAtEnd(out) > 0;
+		const bool zeroFilled = !ownEnd && scanDataEnd == out.size() && ZerosAtEnd(out) >= 2;
 		prepared.whole = ownEnd || (coverage.complete() && !zeroFilled);
 		if (!prepared.whole)
 		{
