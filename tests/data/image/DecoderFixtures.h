@@ -2,11 +2,14 @@
 // Small files of the kinds real decoders meet: damaged ones, valid ones of kinds the
 // engine does not read, and valid ones it must not turn away. Shared by the image tests
 // and the refusal benchmark.
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
+#include <jpeglib.h>
 #include <turbojpeg.h>
 #include <zlib.h>
 #include "engine/data/image/Image.h"
@@ -121,6 +124,18 @@ namespace brx::test
 			return PNGStart() + BigEndian32(declared) + type + data;
 		}
 
+		[[nodiscard]] inline std::string EncodeJPEG(const Image& image, const int flags = 0)
+		{
+			tjhandle handle = tjInitCompress();
+			unsigned char* buffer = nullptr;
+			unsigned long size = 0;
+			tjCompress2(handle, image.dataAsUint8(), image.width(), 0, image.height(), TJPF_RGBX, &buffer, &size, TJSAMP_420, 90, flags);
+			std::string out(reinterpret_cast<const char*>(buffer), size);
+			tjFree(buffer);
+			tjDestroy(handle);
+			return out;
+		}
+
 		[[nodiscard]] inline std::string MakeJPEG(const int32 width, const int32 height, const int flags = 0)
 		{
 			Image image(width, height);
@@ -131,14 +146,70 @@ namespace brx::test
 					image(x, y) = Color(static_cast<uint8>(x * 9), static_cast<uint8>(y * 7), static_cast<uint8>((x ^ y) * 5), 255);
 				}
 			}
-			tjhandle handle = tjInitCompress();
+			return EncodeJPEG(image, flags);
+		}
+
+		// The same coefficients arithmetic-coded, in one sequential scan or in progressive
+		// ones, as a lossless transcoder writes them.
+		[[nodiscard]] inline std::string Arithmetic(const std::string& jpeg, const bool progressive)
+		{
+			jpeg_error_mgr errors;
+			jpeg_decompress_struct in;
+			in.err = jpeg_std_error(&errors);
+			jpeg_create_decompress(&in);
+			jpeg_mem_src(&in, reinterpret_cast<const unsigned char*>(jpeg.data()), static_cast<unsigned long>(jpeg.size()));
+			jpeg_read_header(&in, TRUE);
+			jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&in);
+			jpeg_compress_struct out;
+			out.err = jpeg_std_error(&errors);
+			jpeg_create_compress(&out);
 			unsigned char* buffer = nullptr;
 			unsigned long size = 0;
-			tjCompress2(handle, image.dataAsUint8(), width, 0, height, TJPF_RGBX, &buffer, &size, TJSAMP_420, 90, flags);
-			std::string out(reinterpret_cast<const char*>(buffer), size);
-			tjFree(buffer);
-			tjDestroy(handle);
-			return out;
+			jpeg_mem_dest(&out, &buffer, &size);
+			jpeg_copy_critical_parameters(&in, &out);
+			out.arith_code = TRUE;
+			if (progressive)
+			{
+				jpeg_simple_progression(&out);
+			}
+			jpeg_write_coefficients(&out, coefficients);
+			jpeg_finish_compress(&out);
+			jpeg_destroy_compress(&out);
+			jpeg_finish_decompress(&in);
+			jpeg_destroy_decompress(&in);
+			std::string bytes(reinterpret_cast<const char*>(buffer), size);
+			std::free(buffer);
+			return bytes;
+		}
+
+		// A baseline file whose scan data ends in one zero byte of its own (not one that stuffs
+		// an FF), as a few real files' do: a grey picture in colour, the first size at which
+		// its last blocks' colour codes, all zero bits, fill the last byte.
+		[[nodiscard]] inline std::string JPEGEndingInOneZero()
+		{
+			for (int32 height = 8; height <= 64; height += 8)
+			{
+				for (int32 width = 8; width <= 64; width += 8)
+				{
+					Image image(width, height);
+					for (int32 y = 0; y < height; ++y)
+					{
+						for (int32 x = 0; x < width; ++x)
+						{
+							const auto grey = static_cast<uint8>(x * 9 + y * 7);
+							image(x, y) = Color(grey, grey, grey, 255);
+						}
+					}
+					const std::string jpeg = EncodeJPEG(image);
+					const size_t last = jpeg.size() - 3;
+					if (jpeg[last] == '\0' && jpeg[last - 1] != '\0' && jpeg[last - 1] != '\xFF')
+					{
+						return jpeg;
+					}
+				}
+			}
+			// Bytes no decoder reads, so that the rows built on it fail.
+			return "none found";
 		}
 
 		// The position of a marker's FF byte.
@@ -251,7 +322,8 @@ namespace brx::test
 
 		// That picture at 8, 24 or 32 bits, its pixels `gap` bytes after the header and palette
 		// (the gap holds bytes that would show); the header's offset to them is `offset` when given.
-		[[nodiscard]] inline std::string BMPWithGap(const uint16 bits, const uint32 gap, const bool topDown = false, const std::optional<uint32> offset = std::nullopt)
+		[[nodiscard]] inline std::string BMPWithGap(const uint16 bits, const uint32 gap, const bool topDown = false, const std::optional<uint32> offset = std::nullopt,
+			const uint32 colorsUsed = 0)
 		{
 			const uint8 rgb[2][3][3] = { { { 10, 20, 30 }, { 40, 50, 60 }, { 70, 80, 90 } }, { { 15, 25, 35 }, { 45, 55, 65 }, { 75, 85, 95 } } };
 			std::string palette;
@@ -288,7 +360,7 @@ namespace brx::test
 			const std::string header = "BM"s + LittleEndian(static_cast<uint32>(54 + palette.size() + gap + rows.size()), 4) + LittleEndian(0, 4)
 				+ LittleEndian(offset.value_or(static_cast<uint32>(54 + palette.size() + gap)), 4) + LittleEndian(40, 4) + LittleEndian(3, 4) + LittleEndian(topDown ? static_cast<uint32>(-2) : 2u, 4)
 				+ LittleEndian(1, 2) + LittleEndian(bits, 2) + LittleEndian(0, 4) + LittleEndian(static_cast<uint32>(rows.size()), 4)
-				+ std::string(16, '\0');
+				+ LittleEndian(0, 8) + LittleEndian(colorsUsed, 4) + LittleEndian(0, 4);
 			return header + palette + std::string(gap, '\x5A') + rows;
 		}
 
@@ -302,6 +374,20 @@ namespace brx::test
 		[[nodiscard]] inline std::string WithoutEnd(const std::string& jpeg)
 		{
 			return jpeg.substr(0, jpeg.size() - 2);
+		}
+
+		// The stream cut `percent` % of the way from its first scan to its end marker.
+		[[nodiscard]] inline std::string CutInTheScans(const std::string& jpeg, const size_t percent)
+		{
+			const size_t scan = Marker(jpeg, 0xDA);
+			return jpeg.substr(0, scan + (jpeg.size() - 2 - scan) * percent / 100);
+		}
+
+		// The sides a baseline frame gives.
+		[[nodiscard]] inline Size FrameSize(const std::string& jpeg)
+		{
+			const size_t frame = Marker(jpeg, 0xC0);
+			return Size((static_cast<uint8>(jpeg[frame + 7]) << 8) | static_cast<uint8>(jpeg[frame + 8]), (static_cast<uint8>(jpeg[frame + 5]) << 8) | static_cast<uint8>(jpeg[frame + 6]));
 		}
 
 		// The stream cut at `cut` and zero-filled to `length` bytes, as a copy that stopped or a
@@ -401,6 +487,9 @@ namespace brx::test
 		progressive.insert(secondScan, "\x00\x12\x34"s);
 		progressive.resize(secondScan + (progressive.size() - secondScan) / 2);
 		const std::string progressiveWhole = MakeJPEG(48, 32, TJFLAG_PROGRESSIVE);
+		const std::string arithmetic = Arithmetic(jpeg, false);
+		const std::string progressiveArithmetic = Arithmetic(jpeg, true);
+		const std::string ownLastZero = JPEGEndingInOneZero();
 		std::string commentFirst = WithoutAPP0(jpeg);
 		commentFirst.insert(2, "\xFF\xFE\x00\x06" "note"s);
 		std::vector<DecoderFixture> fixtures = {
@@ -438,6 +527,8 @@ namespace brx::test
 			// Whole scans without the end marker after them: every pixel is there.
 			{ "JPEGWithoutEnd", WithoutEnd(jpeg), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
 			{ "JPEGProgressiveWithoutEnd", WithoutEnd(progressiveWhole), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", progressiveWhole },
+			// A scan may end in a zero of its own.
+			{ "JPEGOwnLastZeroWithoutEnd", WithoutEnd(ownLastZero), ImageFormat::Unspecified, Verdict::Decoded, FrameSize(ownLastZero), L"", ownLastZero },
 			{ "JPEGDamagedExif", exif, ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
 			// Header values the library warns about and falls back from.
 			{ "JPEGUnknownJFIFVersion", WithJFIFVersion(jpeg, 2), ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
@@ -456,6 +547,15 @@ namespace brx::test
 			// Zeros where the end marker was: they read as scan data, so no end marker is added after them.
 			{ "JPEGZeroFilledTail", ZeroFilledFrom(jpeg, scan + (jpeg.size() - scan) * 2 / 5, jpeg.size() * 2), ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
 			{ "JPEGZerosWithoutEnd", WithoutEnd(WithZerosBeforeEnd(jpeg, 8)), ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
+			{ "JPEGTwoZerosWithoutEnd", WithoutEnd(WithZerosBeforeEnd(jpeg, 2)), ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
+			{ "JPEGOwnLastZeroAndAnotherWithoutEnd", WithoutEnd(WithZerosBeforeEnd(ownLastZero, 1)), ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
+			// Arithmetic-coded scans cut short read on as zeros without a warning: only the
+			// file's own end marker shows them whole.
+			{ "JPEGArithmetic", arithmetic, ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
+			{ "JPEGProgressiveArithmetic", progressiveArithmetic, ImageFormat::Unspecified, Verdict::Decoded, Size(48, 32), L"", jpeg },
+			{ "JPEGArithmeticCut", CutInTheScans(arithmetic, 40), ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
+			{ "JPEGProgressiveArithmeticCutInTheLastScan", progressiveArithmetic.substr(0, (progressiveArithmetic.rfind("\xFF\xDA"s) + progressiveArithmetic.size()) / 2), ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
+			{ "JPEGArithmeticWithoutEnd", WithoutEnd(arithmetic), ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
 			// Bytes that are not zero padding before the end may be scan data the decoder lost its way in.
 			{ "JPEGOtherBytesBeforeEnd", std::string(jpeg).insert(end, std::string(16, '\x12')), ImageFormat::Unspecified, Verdict::Damaged, {}, L"extraneous bytes" },
 			{ "JPEGProgressiveTruncatedAfterExtraBytes", progressive, ImageFormat::Unspecified, Verdict::Damaged, {}, L"end marker" },
@@ -467,7 +567,8 @@ namespace brx::test
 			// Valid files of kinds that are not read.
 			{ "BMPVersion5Header", BMP(124, 24, 0, 0, std::string(16 + 70, '\0')), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"124 bytes" },
 			{ "BMPVersion4Header", BMP(108, 24, 0, 0, std::string(16 + 54, '\0')), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"108 bytes" },
-			{ "BMPShortPalette", BMP(40, 8, 0, 16, std::string(16 * 4 + 8, '\x01')), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"16 palette entries" },
+			// 16 palette entries, as the offset to the pixels shows.
+			{ "BMPShortPalette", BMP(40, 8, 0, 16, std::string(16 * 4 + 8, '\x01')).replace(10, 4, LittleEndian(54 + 16 * 4, 4)), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"16 palette entries" },
 			{ "BMPRunLength", BMP(40, 8, 1, 0, std::string(1024 + 8, '\0')), ImageFormat::Unspecified, Verdict::Unsupported, {}, L"compression 1" },
 			// The offset to the pixels says where they start.
 			{ "BMPOffsetPastTheEnd", BMPWithGap(24, 0, false, 4000), ImageFormat::Unspecified, Verdict::Damaged, {}, L"pixel data" },
@@ -490,15 +591,18 @@ namespace brx::test
 			}
 		}
 		fixtures.push_back({ "BMPTopDownGap2", BMPWithGap(24, 2, true), ImageFormat::Unspecified, Verdict::Decoded, Size(3, 2), L"", BMPPictureAsPPM() });
-		// An offset inside the header says nothing: the pixels follow it.
-		for (const uint16 bits : { 24, 32 })
+		// An offset up to the header's end says nothing: the pixels follow the header and palette.
+		const std::pair<uint16, std::vector<uint32>> offsets[] = { { 8, { 0, 14, 53, 54 } }, { 24, { 0, 14, 40, 53 } }, { 32, { 0, 14, 40, 53 } } };
+		for (const auto& [bits, values] : offsets)
 		{
-			for (const uint32 offset : { 0, 14, 40, 53 })
+			for (const uint32 offset : values)
 			{
 				fixtures.push_back({ "BMP" + std::to_string(bits) + "BitOffset" + std::to_string(offset), BMPWithGap(bits, 0, false, offset), ImageFormat::Unspecified,
 					Verdict::Decoded, Size(3, 2), L"", BMPPictureAsPPM() });
 			}
 		}
+		// The colours used are not consulted: all 256 entries are there.
+		fixtures.push_back({ "BMP8BitColoursUsed16", BMPWithGap(8, 0, false, 1078, 16), ImageFormat::Unspecified, Verdict::Decoded, Size(3, 2), L"", BMPPictureAsPPM() });
 		return fixtures;
 	}
 }

@@ -87,6 +87,34 @@ TEST(DecoderOutcomes, ZeroFilledTailsAreRefused)
 	EXPECT_TRUE(log.lines().empty());
 }
 
+// Arithmetic-coded files cut anywhere in their scans, as they stopped or zero-filled to their
+// length: the decoder reads what is missing as zeros without a warning.
+TEST(DecoderOutcomes, CutArithmeticFilesAreRefused)
+{
+	test::LogCapture log;
+	for (const int32 side : { 64, 256 })
+	{
+		for (const bool progressive : { false, true })
+		{
+			const std::string jpeg = test::fixture::Arithmetic(test::fixture::MakeJPEG(side, side), progressive);
+			ByteArray wholeReader(jpeg.data(), static_cast<int64>(jpeg.size()));
+			ASSERT_EQ(Image(wholeReader).size(), Size(side, side)) << "the whole file decodes";
+			for (size_t percent = 5; percent <= 100; percent += 5)
+			{
+				const std::string cut = test::fixture::CutInTheScans(jpeg, percent);
+				for (const std::string& bytes : { cut, test::fixture::ZeroFilledFrom(jpeg, cut.size(), jpeg.size()) })
+				{
+					ByteArray reader(bytes.data(), static_cast<int64>(bytes.size()));
+					const bool refused = Image(reader).isEmpty() && detail::LastImageRefusal() == detail::ImageRefusal::Damaged;
+					EXPECT_TRUE(refused) << side << " x " << side << (progressive ? " progressive" : " sequential") << ", cut at " << percent
+										 << " % of the scans" << (bytes.size() > cut.size() ? ", zero-filled" : "");
+				}
+			}
+		}
+	}
+	EXPECT_TRUE(log.lines().empty());
+}
+
 namespace
 {
 	// Where each scan's entropy data lies: from the end of its header to the next marker.

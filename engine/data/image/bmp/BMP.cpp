@@ -82,19 +82,18 @@ namespace brx::bmpIO
 			detail::RefuseUnsupportedImage(Name, ToString(uint32{ bitCount }) + L" bit");
 			return {};
 		}
-		// The decoder takes the palette as 256 entries right after the header; a shorter one
-		// (told by the colours used, or by pixels starting before 256 entries could end)
-		// would be misread as pixels.
-		const uint32 colorsUsed = Get<uint32>(header, 46);
+		// The palette is always 256 entries right after the header, whatever the colours
+		// used say. An offset past the header that stops short of them tells a shorter
+		// palette, whose entries and pixels would be misread.
 		const uint32 pixelOffset = Get<uint32>(header, 10);
-		if (bitCount == 8 && ((colorsUsed != 0 && colorsUsed < 256) || (pixelOffset != 0 && pixelOffset < HeaderSize + PaletteSize)))
+		if (bitCount == 8 && pixelOffset > HeaderSize && pixelOffset < HeaderSize + PaletteSize)
 		{
-			detail::RefuseUnsupportedImage(Name, L"8 bit with " + ToString(colorsUsed != 0 ? colorsUsed : (pixelOffset - static_cast<uint32>(std::min<size_t>(pixelOffset, HeaderSize))) / 4) + L" palette entries");
+			detail::RefuseUnsupportedImage(Name, L"8 bit with " + ToString((pixelOffset - static_cast<uint32>(HeaderSize)) / 4) + L" palette entries");
 			return {};
 		}
 		// The pixels start where the header says when that leaves a gap after the header and
-		// palette. An offset inside the header (0 where a writer left it unset, or any other)
-		// says nothing about them: they follow the header.
+		// palette. An offset up to the header's end (0 where a writer left it unset, 54 where
+		// it forgot the palette, or any other) says nothing about them: they follow both.
 		const int64 paletteBytes = (bitCount == 8) ? static_cast<int64>(PaletteSize) : 0;
 		const int64 pixelStart = std::max(static_cast<int64>(HeaderSize) + paletteBytes, static_cast<int64>(pixelOffset));
 		// Every row must be there (the last row's padding may be cut) before the header's

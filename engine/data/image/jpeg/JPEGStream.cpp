@@ -35,6 +35,12 @@ namespace brx::jpegIO
 			return marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
 		}
 
+		// SOF9 to SOF15.
+		[[nodiscard]] constexpr bool IsArithmetic(const uint8 marker) noexcept
+		{
+			return IsFrame(marker) && marker >= 0xC9;
+		}
+
 		// Where a scan header (from its length field, `size` bytes of it) holds Ss, Se and
 		// Ah/Al, or 0 when it is too short to hold them.
 		[[nodiscard]] size_t ScanParameters(const uint8* segment, const size_t size) noexcept
@@ -57,6 +63,7 @@ namespace brx::jpegIO
 			{
 				m_framed = size >= 8;
 				m_progressive = IsProgressive(marker);
+				m_arithmetic = IsArithmetic(marker);
 				m_components.clear();
 				for (size_t i = 8; m_framed && i < size && i < 8 + 3 * static_cast<size_t>(segment[7]); i += 3)
 				{
@@ -110,9 +117,11 @@ namespace brx::jpegIO
 				return m_components.size();
 			}
 
+			// Arithmetic-coded scans that end early read on as zeros without a word, so no
+			// count of their headers shows them whole.
 			[[nodiscard]] bool complete() const noexcept
 			{
-				return m_framed && !m_components.empty()
+				return m_framed && !m_arithmetic && !m_components.empty()
 					&& std::all_of(m_components.begin(), m_components.end(), [](const Component& c) { return c.read == AllCoefficients; });
 			}
 
@@ -127,6 +136,8 @@ namespace brx::jpegIO
 			bool m_framed = false;
 
 			bool m_progressive = false;
+
+			bool m_arithmetic = false;
 
 			Array<Component> m_components;
 		};
@@ -293,11 +304,12 @@ namespace brx::jpegIO
 			SetAdobeTransform(out[transform], coverage.components());
 		}
 		// A file that stops after scans that read everything lacks only its end marker;
-		// one whose scans stop short of that is cut. So is one whose last scan ends in
-		// zeros: a zero-filled tail reads as scan data, and where it happens to finish the
-		// picture the library has nothing to warn about.
+		// one whose scans stop short of that is cut. So is one whose last scan ends in a
+		// run of zeros: a zero-filled tail reads as scan data, and where it happens to finish
+		// the picture the library has nothing to warn about. A single zero may be the
+		// picture's own last byte, so the run takes two.
 		const bool ownEnd = prepared.whole;
-		const bool zeroFilled = !ownEnd && scanDataEnd == out.size() && ZerosAtEnd(out) > 0;
+		const bool zeroFilled = !ownEnd && scanDataEnd == out.size() && ZerosAtEnd(out) >= 2;
 		prepared.whole = ownEnd || (coverage.complete() && !zeroFilled);
 		if (!prepared.whole)
 		{

@@ -14,9 +14,10 @@ namespace brx::jpegIO
 		// falls back on.
 		Array<uint8> bytes;
 
-		// An end marker follows the scans: the file's own, or one added after scans that
-		// cover every coefficient of every component down to its last bit and do not end
-		// in zeros. A stream that is not whole was cut short, and its bytes are not all here.
+		// An end marker follows the scans: the file's own, or one added after Huffman-coded
+		// scans that cover every coefficient of every component down to its last bit and do
+		// not end in a run of zeros. A stream that is not whole was cut short, and its bytes
+		// are not all here.
 		bool whole = false;
 
 		// Zero bytes right before the file's own end marker and its fill bytes: padding that
