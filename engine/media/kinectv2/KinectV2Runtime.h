@@ -363,4 +363,40 @@ namespace brx::kinect2
 
 	// Returns the sensor with a reference of ours.
 	using GetDefaultSensorFunction = HRESULT(WINAPI*)(ISensor** sensor);
+
+	// On 32 bits the convention is part of a method's type, so a method the engine calls without
+	// it fails here instead of unbalancing the stack at run time (on 64 bits there is one convention).
+	template <class Method>
+	inline constexpr bool IsStdcall = false;
+
+	template <class Result, class Object, class... Arguments>
+	inline constexpr bool IsStdcall<Result (STDMETHODCALLTYPE Object::*)(Arguments...)> = true;
+
+	template <auto... Methods>
+	inline constexpr bool AllStdcall = (IsStdcall<decltype(Methods)> && ...);
+
+	template <class Reader>
+	inline constexpr bool ReaderStdcall = AllStdcall<&Reader::AcquireLatestFrame, &Reader::put_IsPaused>;
+
+	static_assert(AllStdcall<&ISensor::Release, &ISensor::Open, &ISensor::Close, &ISensor::get_IsAvailable,
+		&ISensor::get_ColorFrameSource, &ISensor::get_DepthFrameSource, &ISensor::get_BodyFrameSource,
+		&ISensor::get_BodyIndexFrameSource, &ISensor::get_InfraredFrameSource, &ISensor::get_AudioSource,
+		&ISensor::get_CoordinateMapper>);
+	static_assert(AllStdcall<&IColorFrameSource::OpenReader, &IDepthFrameSource::OpenReader, &IBodyIndexFrameSource::OpenReader,
+		&IInfraredFrameSource::OpenReader, &IBodyFrameSource::OpenReader, &IAudioSource::OpenReader>);
+	static_assert(ReaderStdcall<IColorFrameReader> && ReaderStdcall<IDepthFrameReader> && ReaderStdcall<IBodyIndexFrameReader>
+		&& ReaderStdcall<IInfraredFrameReader> && ReaderStdcall<IBodyFrameReader>);
+	static_assert(AllStdcall<&IAudioBeamFrameReader::AcquireLatestBeamFrames, &IAudioBeamFrameReader::put_IsPaused>);
+	static_assert(AllStdcall<&IFrameDescription::get_Width, &IFrameDescription::get_Height,
+		&IColorFrame::get_FrameDescription, &IColorFrame::CopyConvertedFrameDataToArray,
+		&IDepthFrame::CopyFrameDataToArray, &IDepthFrame::get_FrameDescription,
+		&IDepthFrame::get_DepthMinReliableDistance, &IDepthFrame::get_DepthMaxReliableDistance,
+		&IBodyIndexFrame::CopyFrameDataToArray, &IBodyIndexFrame::get_FrameDescription,
+		&IInfraredFrame::CopyFrameDataToArray, &IInfraredFrame::get_FrameDescription,
+		&IBodyFrame::GetAndRefreshBodyData>);
+	static_assert(AllStdcall<&IBody::GetJoints, &IBody::get_HandLeftState, &IBody::get_HandLeftConfidence,
+		&IBody::get_HandRightState, &IBody::get_HandRightConfidence, &IBody::get_IsTracked, &IBody::get_Lean,
+		&ICoordinateMapper::MapCameraPointToDepthSpace, &ICoordinateMapper::MapCameraPointToColorSpace>);
+	static_assert(AllStdcall<&IAudioBeamFrameList::OpenAudioBeamFrame, &IAudioBeamFrame::GetSubFrame,
+		&IAudioBeamSubFrame::get_BeamAngle, &IAudioBeamSubFrame::get_BeamAngleConfidence>);
 }
