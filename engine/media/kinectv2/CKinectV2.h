@@ -1,5 +1,6 @@
 #pragma once
 #include <windows.h>
+#include "engine/graphics2d/d3d11/ComPtr.h"
 #include "engine/media/kinectv2/IBrixKinectV2.h"
 #include "engine/media/kinectv2/KinectV2Runtime.h"
 
@@ -24,21 +25,21 @@ namespace brx
 
 		void update() override;
 
-		bool enableColor(bool enabled) override { return enable(kinect2::SourceColor, enabled); }
+		bool enableColor(bool enabled) override { return enable(StreamColor, enabled); }
 
-		[[nodiscard]] bool isColorEnabled() const override { return m_enabled[kinect2::SourceColor]; }
+		[[nodiscard]] bool isColorEnabled() const override { return m_enabled[StreamColor]; }
 
-		[[nodiscard]] bool hasNewColorFrame() const override { return m_new[kinect2::SourceColor]; }
+		[[nodiscard]] bool hasNewColorFrame() const override { return m_new[StreamColor]; }
 
 		bool getColorFrameTexture(DynamicTexture& texture) override;
 
 		bool getColorFrameImage(Image& image) override;
 
-		bool enableDepth(bool enabled) override { return enable(kinect2::SourceDepth, enabled); }
+		bool enableDepth(bool enabled) override { return enable(StreamDepth, enabled); }
 
-		[[nodiscard]] bool isDepthEnabled() const override { return m_enabled[kinect2::SourceDepth]; }
+		[[nodiscard]] bool isDepthEnabled() const override { return m_enabled[StreamDepth]; }
 
-		[[nodiscard]] bool hasNewDepthFrame() const override { return m_new[kinect2::SourceDepth]; }
+		[[nodiscard]] bool hasNewDepthFrame() const override { return m_new[StreamDepth]; }
 
 		[[nodiscard]] const Array2D<uint16>& getDepthData() const override { return m_depthData; }
 
@@ -46,11 +47,11 @@ namespace brx
 
 		bool getDepthFrameImage(Image& image, const ValueColorFunction& toColor) override;
 
-		bool enableBodyIndex(bool enabled) override { return enable(kinect2::SourceBodyIndex, enabled); }
+		bool enableBodyIndex(bool enabled) override { return enable(StreamBodyIndex, enabled); }
 
-		[[nodiscard]] bool isBodyIndexEnabled() const override { return m_enabled[kinect2::SourceBodyIndex]; }
+		[[nodiscard]] bool isBodyIndexEnabled() const override { return m_enabled[StreamBodyIndex]; }
 
-		[[nodiscard]] bool hasNewBodyIndexFrame() const override { return m_new[kinect2::SourceBodyIndex]; }
+		[[nodiscard]] bool hasNewBodyIndexFrame() const override { return m_new[StreamBodyIndex]; }
 
 		[[nodiscard]] const Array2D<uint8>& getBodyIndexData() const override { return m_bodyIndexData; }
 
@@ -58,19 +59,19 @@ namespace brx
 
 		bool getBodyIndexFrameImage(Image& image, const BodyIndexColorFunction& toColor) override;
 
-		bool enableBody(bool enabled) override { return enable(kinect2::SourceBody, enabled); }
+		bool enableBody(bool enabled) override { return enable(StreamBody, enabled); }
 
-		[[nodiscard]] bool isBodyEnabled() const override { return m_enabled[kinect2::SourceBody]; }
+		[[nodiscard]] bool isBodyEnabled() const override { return m_enabled[StreamBody]; }
 
-		[[nodiscard]] bool hasNewBodyFrame() const override { return m_new[kinect2::SourceBody]; }
+		[[nodiscard]] bool hasNewBodyFrame() const override { return m_new[StreamBody]; }
 
 		bool getBodies(KinectV2Bodies& bodies) override;
 
-		bool enableInfrared(bool enabled) override { return enable(kinect2::SourceInfrared, enabled); }
+		bool enableInfrared(bool enabled) override { return enable(StreamInfrared, enabled); }
 
-		[[nodiscard]] bool isInfraredEnabled() const override { return m_enabled[kinect2::SourceInfrared]; }
+		[[nodiscard]] bool isInfraredEnabled() const override { return m_enabled[StreamInfrared]; }
 
-		[[nodiscard]] bool hasNewInfraredFrame() const override { return m_new[kinect2::SourceInfrared]; }
+		[[nodiscard]] bool hasNewInfraredFrame() const override { return m_new[StreamInfrared]; }
 
 		[[nodiscard]] const Array2D<uint16>& getInfraredData() const override { return m_infraredData; }
 
@@ -78,29 +79,83 @@ namespace brx
 
 		bool getInfraredFrameImage(Image& image, const ValueColorFunction& toColor) override;
 
-		bool enableAudio(bool enabled) override { return enable(kinect2::SourceAudioBeam, enabled); }
+		bool enableAudio(bool enabled) override { return enable(StreamAudio, enabled); }
 
-		[[nodiscard]] bool isAudioEnabled() const override { return m_enabled[kinect2::SourceAudioBeam]; }
+		[[nodiscard]] bool isAudioEnabled() const override { return m_enabled[StreamAudio]; }
 
-		[[nodiscard]] bool hasNewAudioBeam() const override { return m_new[kinect2::SourceAudioBeam]; }
+		[[nodiscard]] bool hasNewAudioBeam() const override { return m_new[StreamAudio]; }
 
 		bool getAudioBeam(KinectV2AudioBeam& beam) override;
 
 	private:
-		static constexpr int StreamCount = 6;
+		// The engine's stream order, which is also the bit order of the start flags.
+		enum Stream : int
+		{
+			StreamColor,
+			StreamDepth,
+			StreamBodyIndex,
+			StreamBody,
+			StreamInfrared,
+			StreamAudio,
+			StreamCount,
+		};
 
-		HMODULE m_library = nullptr;
+		// Frees the runtime only after every object it handed out is released.
+		class Library
+		{
+		public:
+			Library() = default;
+
+			Library(const Library&) = delete;
+
+			Library& operator=(const Library&) = delete;
+
+			~Library();
+
+			HMODULE handle = nullptr;
+		};
+
+		// The runtime refreshes these in place and fills the empty entries with bodies we then own.
+		class BodyObjects
+		{
+		public:
+			BodyObjects() = default;
+
+			BodyObjects(const BodyObjects&) = delete;
+
+			BodyObjects& operator=(const BodyObjects&) = delete;
+
+			~BodyObjects();
+
+			[[nodiscard]] kinect2::IBody** data() { return m_objects; }
+
+			[[nodiscard]] kinect2::IBody* operator[](const int i) const { return m_objects[i]; }
+
+		private:
+			kinect2::IBody* m_objects[kinect2::BodyCount] = {};
+		};
+
+		Library m_library;
 
 		kinect2::GetDefaultSensorFunction m_getDefaultSensor = nullptr;
 
-		kinect2::ISensor* m_sensor = nullptr;
+		ComPtr<kinect2::ISensor> m_sensor;
 
-		// By stream: colour, depth, body index, bodies, infrared, audio beam.
-		kinect2::IFrameReader* m_readers[StreamCount] = {};
+		ComPtr<kinect2::IColorFrameReader> m_colorReader;
 
-		kinect2::ICoordinateMapper* m_mapper = nullptr;
+		ComPtr<kinect2::IDepthFrameReader> m_depthReader;
 
-		kinect2::IBody* m_bodyObjects[kinect2::BodyCount] = {};
+		ComPtr<kinect2::IBodyIndexFrameReader> m_bodyIndexReader;
+
+		ComPtr<kinect2::ICoordinateMapper> m_mapper;
+
+		ComPtr<kinect2::IBodyFrameReader> m_bodyReader;
+
+		BodyObjects m_bodyObjects;
+
+		ComPtr<kinect2::IInfraredFrameReader> m_infraredReader;
+
+		ComPtr<kinect2::IAudioBeamFrameReader> m_audioReader;
 
 		Image m_colorImage;
 
@@ -130,17 +185,21 @@ namespace brx
 
 		bool open();
 
+		// Calls the stream's reader, whichever kind it is; the reader is null until opened.
+		template <class Visit>
+		auto withReader(int stream, Visit&& visit);
+
 		bool enable(int stream, bool enabled);
 
-		// Each reads the reader's latest frame; a missing frame or a failed step leaves the stream as it was.
-		void readColor(kinect2::IFrame& frame);
+		// Each reads one acquired frame; a failed step leaves the stream as it was.
+		void readColor(kinect2::IColorFrame& frame);
 
-		template <class Element>
-		void readValues(kinect2::IFrame& frame, Array2D<Element>& data, int stream);
+		template <class Frame, class Element>
+		void readValues(Frame& frame, Array2D<Element>& data, int stream);
 
-		void readBodies(kinect2::IFrame& frame);
+		void readBodies(kinect2::IBodyFrame& frame);
 
-		void readAudioBeam(kinect2::IFrame& frame);
+		void readAudioBeam(kinect2::IAudioBeamFrameList& frames);
 
 		[[nodiscard]] KinectV2Body makeBody(kinect2::IBody& source) const;
 	};

@@ -45,6 +45,14 @@ namespace brx
 
 			// 1 paused, 0 running, -1 never opened.
 			[[nodiscard]] int paused(const int source) { return function<int (*)(int)>("StandInPaused")(source); }
+
+			[[nodiscard]] bool opened() { return function<int (*)()>("StandInOpened")() != 0; }
+
+			// References held now on everything the runtime handed out.
+			[[nodiscard]] int references() { return function<int (*)()>("StandInReferences")(); }
+
+			// 0, or interface * 100 + slot of the first call to a method the component has no use for.
+			[[nodiscard]] int unexpectedCall() { return function<int (*)()>("StandInUnexpectedCall")(); }
 		};
 
 		class KinectV2 : public testing::Test
@@ -54,6 +62,23 @@ namespace brx
 			{
 				ASSERT_TRUE(runtime.loaded());
 				ASSERT_TRUE(kinect.init());
+			}
+
+			void TearDown() override
+			{
+				EXPECT_EQ(runtime.unexpectedCall(), 0);
+			}
+
+			// One frame of every stream and a body tracked in slot 2.
+			void pushEveryStream()
+			{
+				runtime.pushFrame<uint8>(0, { 1, 2, 3, 4, 5, 6, 7, 8 }, 2, 1);
+				runtime.pushFrame<uint16>(1, { 500, 4500, 1234 }, 3, 1);
+				runtime.pushFrame<uint8>(2, { 0, 255 }, 2, 1);
+				runtime.pushFrame<uint16>(4, { 0x1234 }, 1, 1);
+				runtime.pushBeam(0.5f, 0.75f);
+				runtime.setBody(2, true, 0.5f, 0.0f, 2.0f);
+				runtime.pushBodyFrame();
 			}
 
 			[[nodiscard]] std::vector<int> pausedStreams()
@@ -148,13 +173,7 @@ namespace brx
 	TEST_F(KinectV2, FramesOfEveryStream)
 	{
 		ASSERT_TRUE(kinect.start(0x3F));
-		runtime.pushFrame<uint8>(0, { 1, 2, 3, 4, 5, 6, 7, 8 }, 2, 1);
-		runtime.pushFrame<uint16>(1, { 500, 4500, 1234 }, 3, 1);
-		runtime.pushFrame<uint8>(2, { 0, 255 }, 2, 1);
-		runtime.pushFrame<uint16>(4, { 0x1234 }, 1, 1);
-		runtime.pushBeam(0.5f, 0.75f);
-		runtime.setBody(2, true, 0.5f, 0.0f, 2.0f);
-		runtime.pushBodyFrame();
+		pushEveryStream();
 		kinect.update();
 
 		Image color;
@@ -199,6 +218,29 @@ namespace brx
 		kinect.update();
 		EXPECT_EQ(kinect.getDepthData().width(), 3u);
 		EXPECT_FALSE(kinect.hasNewDepthFrame());
+	}
+
+	// Sources, frame descriptions, frames and the beam chain are released once read; only the
+	// sensor, the mapper, the readers and the body objects stay, until the destructor.
+	TEST_F(KinectV2, ReleasesWhatTheRuntimeHandsOut)
+	{
+		{
+			CKinectV2 scoped;
+			ASSERT_TRUE(scoped.init());
+			ASSERT_TRUE(scoped.start(0x3F));
+			EXPECT_EQ(runtime.references(), 8) << "sensor, mapper and six readers";
+			for (int round = 0; round < 2; ++round)
+			{
+				pushEveryStream();
+				scoped.update();
+				EXPECT_EQ(runtime.references(), 8 + 6) << "and the six body objects, round " << round;
+			}
+			EXPECT_TRUE(scoped.hasNewAudioBeam());
+			EXPECT_TRUE(scoped.hasNewBodyFrame());
+			EXPECT_TRUE(runtime.opened());
+		}
+		EXPECT_FALSE(runtime.opened());
+		EXPECT_EQ(runtime.references(), 0);
 	}
 
 	TEST_F(KinectV2, AnUnpluggedSensorKeepsItsLastFrames)
