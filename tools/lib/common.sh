@@ -143,9 +143,23 @@ brx_window_management() {
 	fi
 }
 
-# A window manager that follows the desktop conventions names its window on the root.
+# A window manager that follows the desktop conventions names a window of its own on the
+# root, and that window names itself. One that died leaves the root's property behind,
+# naming a window that is gone (or, once its id is reused, another client's window).
 brx_display_has_window_manager() {
-	xprop -display "${DISPLAY:-}" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+	if ! command -v xprop >/dev/null 2>&1; then
+		echo "xprop (Debian package x11-utils; tools/setup installs it) is missing: cannot tell whether the display ${DISPLAY:-} has a window manager" >&2
+		exit 1
+	fi
+	local window
+	window=$(brx_wm_check_window -root) || return 1
+	[ "$(brx_wm_check_window -id "$window" 2>/dev/null)" = "$window" ]
+}
+
+# The window that a window's _NET_SUPPORTING_WM_CHECK names, if it names one.
+brx_wm_check_window() {
+	xprop -display "${DISPLAY:-}" "$@" -f _NET_SUPPORTING_WM_CHECK 32x ' $0\n' _NET_SUPPORTING_WM_CHECK |
+		awk '$1 == "_NET_SUPPORTING_WM_CHECK(WINDOW)" && $2 ~ /^0x[0-9a-f]+$/ { print $2; found = 1 } END { exit !found }'
 }
 
 # Ends only what this script started.
