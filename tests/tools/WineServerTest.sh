@@ -23,11 +23,12 @@ echo "wineserver $WINEPREFIX $*" >> "$BRX_TEST_CALLS"
 [ "$1" = -p ] && exit "$BRX_TEST_SERVER_STATUS"
 exit 0
 STUB
-# xprop of a display with a window manager, or of a bare one, as BRX_TEST_WM says.
+# xprop of a display with a window manager (its check window, on the root and on itself),
+# or of a bare one, as BRX_TEST_WM says.
 cat > "$work/bin/xprop" <<'STUB'
 #!/usr/bin/env bash
 if [ -n "${BRX_TEST_WM:-}" ]; then
-	echo "_NET_SUPPORTING_WM_CHECK(WINDOW): window id # 0x200001"
+	echo "_NET_SUPPORTING_WM_CHECK(WINDOW) 0x200001"
 else
 	echo "_NET_SUPPORTING_WM_CHECK:  not found."
 fi

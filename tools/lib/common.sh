@@ -2,11 +2,35 @@
 # display and Wine server that running the program needs.
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+# The 32-bit loader (Debian's libc6:i386, which 32-bit Wine needs) is itself a
+# 32-bit program: it starts only where the kernel runs 32-bit programs.
+brx_runs_32bit_programs() {
+	[ -x /lib/ld-linux.so.2 ] && /lib/ld-linux.so.2 --version >/dev/null 2>&1
+}
+
+# The 32-bit build runs what it builds under 32-bit Wine: the packer, the content
+# generator, the texture drawer and the shader compiler make the run folder, and the
+# tests and the game run so. Refused before anything is built where that cannot work;
+# until the 32-bit loader is installed (tools/setup installs it) this cannot be told.
+brx_require_32bit_programs() {
+	[ "$BRX_ARCH" = i686 ] && [ -e /lib/ld-linux.so.2 ] || return 0
+	brx_runs_32bit_programs && return 0
+	cat >&2 <<'MSG'
+error: this machine cannot run 32-bit programs (its kernel has no 32-bit support), so
+the 32-bit build (BRX_ARCH=i686) can be neither made nor run here: its build runs the
+tools it makes, and its tests and the game run, as 32-bit programs under Wine. Build it
+on a machine whose kernel runs 32-bit programs; here, leave BRX_ARCH unset (or set it
+to x86_64) to build and run the 64-bit program.
+MSG
+	exit 1
+}
+
 # The product is the 32-bit program. A kernel without 32-bit support (some
 # virtual machines) cannot run it, so there the same code is built and run as a
 # 64-bit program instead; BRX_ARCH overrides the choice.
 if [ -z "${BRX_ARCH:-}" ]; then
-	if [ -x /lib/ld-linux.so.2 ] && /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
+	if brx_runs_32bit_programs; then
 		BRX_ARCH=i686
 	else
 		BRX_ARCH=x86_64
@@ -14,6 +38,7 @@ if [ -z "${BRX_ARCH:-}" ]; then
 	fi
 fi
 export BRX_ARCH
+brx_require_32bit_programs
 build=${BRX_BUILD_DIR:-$repo/build/$BRX_ARCH}
 # The build's private prefix; a command meant to run in the caller's Wine takes this back.
 callers_wineprefix=${WINEPREFIX:-}
@@ -118,9 +143,23 @@ brx_window_management() {
 	fi
 }
 
-# A window manager that follows the desktop conventions names its window on the root.
+# A window manager that follows the desktop conventions names a window of its own on the
+# root, and that window names itself. One that died leaves the root's property behind,
+# naming a window that is gone (or, once its id is reused, another client's window).
 brx_display_has_window_manager() {
-	xprop -display "${DISPLAY:-}" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+	if ! command -v xprop >/dev/null 2>&1; then
+		echo "xprop (Debian package x11-utils; tools/setup installs it) is missing: cannot tell whether the display ${DISPLAY:-} has a window manager" >&2
+		exit 1
+	fi
+	local window
+	window=$(brx_wm_check_window -root) || return 1
+	[ "$(brx_wm_check_window -id "$window" 2>/dev/null)" = "$window" ]
+}
+
+# The window that a window's _NET_SUPPORTING_WM_CHECK names, if it names one.
+brx_wm_check_window() {
+	xprop -display "${DISPLAY:-}" "$@" -f _NET_SUPPORTING_WM_CHECK 32x ' $0\n' _NET_SUPPORTING_WM_CHECK |
+		awk '$1 == "_NET_SUPPORTING_WM_CHECK(WINDOW)" && $2 ~ /^0x[0-9a-f]+$/ { print $2; found = 1 } END { exit !found }'
 }
 
 # Ends only what this script started.
