@@ -14,17 +14,27 @@ function(brx_delay_import name)
 		NO_DEFAULT_PATH NO_CACHE REQUIRED)
 	set(dir ${CMAKE_BINARY_DIR}/delayimp)
 	set(output ${dir}/lib${name}_delay.a)
-	add_custom_command(OUTPUT ${output}
+	# 32-bit ld drops a thunk that only its __imp_ slot names, which leaves the slot 0: a
+	# linker script keeps them all.
+	set(keep)
+	if(BRX_ARCH STREQUAL "i686")
+		set(keep ${dir}/${name}_delay_thunks.ld)
+	endif()
+	add_custom_command(OUTPUT ${output} ${keep}
 		COMMAND ${CMAKE_COMMAND}
 			-DNM=${CMAKE_NM} -DDLLTOOL=${CMAKE_DLLTOOL} -DARCH=${BRX_ARCH}
 			-DIMPORT_LIBRARY=${_brx_import_library} -DDLL=${name}.dll
-			-DDEF=${dir}/${name}.def -DOUTPUT=${output}
+			-DDEF=${dir}/${name}.def -DOUTPUT=${output} -DKEEP=${keep}
 			-P ${PROJECT_SOURCE_DIR}/cmake/DelayImportLibrary.cmake
 		DEPENDS ${_brx_import_library} ${PROJECT_SOURCE_DIR}/cmake/DelayImportLibrary.cmake
 		VERBATIM)
 	add_custom_target(brx_delay_${name}_library DEPENDS ${output})
 	add_library(brx_delay_${name} STATIC IMPORTED GLOBAL)
 	set_target_properties(brx_delay_${name} PROPERTIES IMPORTED_LOCATION ${output})
+	if(keep)
+		# Among the options, so ld reads it before the library.
+		set_target_properties(brx_delay_${name} PROPERTIES INTERFACE_LINK_OPTIONS ${keep})
+	endif()
 	add_dependencies(brx_delay_${name} brx_delay_${name}_library)
 	add_library(brx_delay::${name} ALIAS brx_delay_${name})
 endfunction()
