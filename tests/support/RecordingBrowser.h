@@ -3,6 +3,7 @@
 #include <windows.h>
 #include "engine/core/text/CharacterSet.h"
 #include "engine/core/text/String.h"
+#include "tests/support/UnixFiles.h"
 
 namespace brx::test
 {
@@ -13,15 +14,12 @@ namespace brx::test
 	public:
 		explicit RecordingBrowser(const String& urlFile)
 		{
-			using UnixName = char*(CDECL*)(LPCWSTR);
-			const auto toUnix = reinterpret_cast<UnixName>(reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-			char* const unixPath = toUnix ? toUnix(urlFile.c_str()) : nullptr;
-			if (!unixPath)
+			const std::string unixPath = UnixPathBytes(urlFile);
+			if (unixPath.empty())
 			{
 				return;
 			}
-			const std::string command = "/bin/sh -c \"printf '%s\\n' \\\"$0\\\" >> '" + std::string(unixPath) + "'\"";
-			::HeapFree(::GetProcessHeap(), 0, unixPath);
+			const std::string command = "/bin/sh -c \"printf '%s\\n' \\\"$0\\\" >> '" + unixPath + "'\"";
 			if (::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\WineBrowser", 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &m_key, nullptr) != ERROR_SUCCESS)
 			{
 				return;

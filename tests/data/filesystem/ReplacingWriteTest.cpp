@@ -10,7 +10,7 @@
 #include "engine/data/binary/BinaryReader.h"
 #include "engine/data/filesystem/FileSystem.h"
 #include "engine/data/filesystem/ReplacingWrite.h"
-#include "tests/data/filesystem/UnixFiles.h"
+#include "tests/support/UnixFiles.h"
 #include "tests/support/TempFolder.h"
 
 // A file replaced whole survives a crash: its bytes are on the disk before the rename, and

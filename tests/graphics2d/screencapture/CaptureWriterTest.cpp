@@ -7,7 +7,7 @@
 #include "engine/data/filesystem/FileSystem.h"
 #include "engine/graphics2d/screencapture/CaptureWriter.h"
 #include "engine/graphics2d/screencapture/FrameCapture.h"
-#include "tests/data/filesystem/UnixFiles.h"
+#include "tests/support/UnixFiles.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 

@@ -9,8 +9,8 @@
 // program named by its Unix path, but answers no exit code for it: callers check the result.
 namespace brx::test
 {
-	// Empty when not under Wine.
-	[[nodiscard]] inline std::wstring UnixPath(const String& path)
+	// The Unix path of a file, in UTF-8 as Wine gives it; empty when not under Wine.
+	[[nodiscard]] inline std::string UnixPathBytes(const String& path)
 	{
 		using UnixName = char*(CDECL*)(LPCWSTR);
 		const auto toUnix = reinterpret_cast<UnixName>(reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
@@ -19,10 +19,21 @@ namespace brx::test
 		{
 			return {};
 		}
-		std::wstring wide(::MultiByteToWideChar(CP_UTF8, 0, unixPath, -1, nullptr, 0), L'\0');
-		::MultiByteToWideChar(CP_UTF8, 0, unixPath, -1, wide.data(), static_cast<int>(wide.size()));
+		std::string bytes(unixPath);
 		::HeapFree(::GetProcessHeap(), 0, unixPath);
-		wide.pop_back();
+		return bytes;
+	}
+
+	// Empty when not under Wine.
+	[[nodiscard]] inline std::wstring UnixPath(const String& path)
+	{
+		const std::string bytes = UnixPathBytes(path);
+		if (bytes.empty())
+		{
+			return {};
+		}
+		std::wstring wide(::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0), L'\0');
+		::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), static_cast<int>(wide.size()));
 		return wide;
 	}
 
